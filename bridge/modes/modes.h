@@ -1,0 +1,22 @@
+// The bridge's run: process-wide values set by the entry, and its actions.
+#pragma once
+#include <windows.h>
+
+class CDdeClient;
+class cls_TeraPad;
+
+extern HWND g_teraPadWnd;          // 0 when there is none
+extern char g_viewerPath[260];     // "Sorakane.exe" unless "/mp" says otherwise
+extern bool g_followUpSelection;   // off with "/nj"
+CDdeClient& ViewerClient();        // the program's one client of the viewer
+
+HWND FindTeraPadWindow();
+bool StartViewer();
+bool EnsureViewer();
+// Reads the command line, settles the TeraPad window, runs one action.
+void RunBridge(const char* commandLine);
+
+void RebuildOutline();
+int JumpToHeading();
+void SelectCurrentHeading(cls_TeraPad& accessor);
+void HandleViewerRequest();

@@ -1,0 +1,32 @@
+// The bridge's one client conversation with the viewer's DDE service.
+#pragma once
+#include <windows.h>
+#include <ddeml.h>
+
+#include <string>
+
+class CDdeClient {
+ public:
+  CDdeClient(const char* service, const char* topic);
+  ~CDdeClient();
+  CDdeClient(const CDdeClient&) = delete;
+  CDdeClient& operator=(const CDdeClient&) = delete;
+
+  int Connect();
+  int Disconnect();
+  // On failure the out text is left as it was.
+  int Request(const char* item, std::string& out);
+  int Poke(const char* item, const char* text);
+  int Execute(const char* command);
+
+  int IsInitialised() const { return m_initialised; }
+  int IsConnected() const { return m_connected; }
+
+ private:
+  DWORD m_instance;
+  HSZ m_service;
+  HSZ m_topic;
+  HCONV m_conversation;
+  int m_initialised;
+  int m_connected;
+};

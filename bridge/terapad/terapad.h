@@ -1,0 +1,42 @@
+// Access to one running TeraPad window: its editor pane, document path,
+// version, text and caret.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+class cls_TeraPad {
+ public:
+  explicit cls_TeraPad(HWND mainWindow);
+  ~cls_TeraPad();
+  cls_TeraPad(const cls_TeraPad&) = delete;
+  cls_TeraPad& operator=(const cls_TeraPad&) = delete;
+
+  // The whole document as a NUL-terminated buffer owned by the accessor;
+  // null when there is none.
+  char* GetText();
+  int GetTextLength();
+  int GetCaretLine();
+  int GoToLine(int line);
+
+  HWND MainWindow() const { return m_mainWindow; }
+  HWND EditorPane() const { return m_editorPane; }
+  const char* DocumentPath() const { return m_documentPath ? m_documentPath : ""; }
+  const char* ProgramPath() const { return m_programPath ? m_programPath : ""; }
+  uint32_t Version() const { return m_version; }
+
+ private:
+  HANDLE m_heap;
+  HWND m_mainWindow;
+  uint32_t m_version;
+  HWND m_editorPane;
+  char* m_documentPath;
+  char* m_programPath;
+  int m_firstVisibleLine;
+  int m_caretLine;
+  unsigned char m_initialising;
+  // further private helpers may follow
+};
+
+// Sends count key-down/key-up pairs of vk to the window.
+void PressKey(HWND wnd, UINT vk, int count);

@@ -1,0 +1,55 @@
+// Names of the viewer's DDE service: every item, command and answer text that
+// crosses between the viewer and an editor-side client.
+#pragma once
+
+// Service and topic.
+inline constexpr char LINK_SERVICE[] = "Sorakane.exe";
+inline constexpr char LINK_TOPIC[] = "DazaRIR";
+
+// Requests.
+inline constexpr char ITEM_REQUEST[] = "__Request__";
+inline constexpr char ITEM_GETMIDASHISTR[] = "__GetMidashiStr__";
+inline constexpr char ITEM_GETRANKCHAR[] = "__GetRankChar__";
+inline constexpr char ITEM_GETHWND[] = "__GetHWND__";
+inline constexpr char ITEM_MIDASHIJUMP[] = "__MidashiJump__";
+
+// Answers.
+inline constexpr char REQ_NOTHING[] = "__NOTHING__";
+inline constexpr char REQ_RESET[] = "__ReSet__";
+inline constexpr char REQ_MIDASHIJUMP[] = "__MidashiJump__";
+inline constexpr char ANSWER_REGISTERED[] = "__RESISTEDFILE__";
+inline constexpr char ANSWER_NOFILE[] = "__NOFILE__";
+
+// Pokes.
+inline constexpr char ITEM_FILENAME[] = "__FileName__";
+inline constexpr char ITEM_HIDEHANDLE[] = "__HideHandle__";
+inline constexpr char ITEM_RESETSTART[] = "__ReSetSTART__";
+inline constexpr char ITEM_HEADLINE[] = "__Headline__";
+inline constexpr char ITEM_RESETEND[] = "__ReSetEND__";
+inline constexpr char ITEM_SELECTITEM[] = "__SelectItem__";
+inline constexpr char ITEM_SETEXPANDRANK[] = "__SetExpandRank__";
+inline constexpr char ITEM_EXPANDRANK[] = "__ExpandRank__";
+inline constexpr char ITEM_DELETEFILE[] = "__DeleteFile__";
+
+// Executes ("__DeleteFile__" is also one: it removes the selected file).
+inline constexpr char CMD_ACTIVE[] = "__SorakaneACTIVE__";
+inline constexpr char CMD_END[] = "__SorakaneEND__";
+inline constexpr char CMD_REFRESHOPTION[] = "__RefreshOptionDate__";
+inline constexpr char CMD_DELETEFILE[] = "__DeleteFile__";
+inline constexpr char CMD_DELETEGHOSTFILE[] = "__DeleteGostFile__";
+inline constexpr char CMD_GLOBALDELETEFILE[] = "__GlobalDeleteFile__";
+inline constexpr char CMD_FILEUP[] = "__FileUp__";
+inline constexpr char CMD_FILEDOWN[] = "__FileDown__";
+inline constexpr char CMD_ALLEXPAND[] = "__AllExpand__";
+inline constexpr char CMD_ALLCOLLAPSE[] = "__AllCollapse__";
+inline constexpr char CMD_HELP[] = "__SorakaneHelp__";
+inline constexpr char CMD_ARROWUP[] = "__ArrowUp__";
+inline constexpr char CMD_ARROWDOWN[] = "__ArrowDown__";
+inline constexpr char CMD_ARROWRIGHT[] = "__ArrowRight__";
+inline constexpr char CMD_ARROWLEFT[] = "__ArrowLeft__";
+
+// Value forms.
+inline constexpr char PATH_SEPARATOR[] = "\\\\\\";  // three backslashes
+inline constexpr unsigned PATH_SEPARATOR_LEN = 3;
+inline constexpr char FILE_ID_MARK[] = "(ID_";
+inline constexpr char PATH_DUMMY_SEGMENT[] = " ";  // a level without a heading line

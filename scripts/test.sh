@@ -1,0 +1,51 @@
+#!/bin/bash
+# Builds everything and runs every test: the native text-rule tests under the
+# sanitizers, then the Windows programs' tests under Wine on a virtual display.
+# Ends with CTest's summary and one "N passed, N failed" line.
+set -uo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${SK_BUILD_DIR:-$ROOT/build}"
+JOBS="${SK_JOBS:-$(nproc)}"
+
+"$ROOT/scripts/setup.sh" || exit 1
+
+set -e
+cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$BUILD/native" -j "$JOBS"
+cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
+cmake --build "$BUILD/win" -j "$JOBS"
+set +e
+
+SK_WIN_BUILD="$BUILD/win"
+. "$ROOT/scripts/wine-env.sh"
+trap sk_stop_all EXIT
+sk_start_xvfb || exit 1
+sk_init_prefix N
+wineserver -p  # keep one server for the whole run: every test shares it
+
+passed=0; failed=0
+count() {  # reads CTest's "N tests failed out of M"
+  local log="$1" line
+  line="$(grep -E 'tests? failed out of [0-9]+' "$log" | tail -1)"
+  if [ -n "$line" ]; then
+    local f t
+    f="$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')"
+    t="$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/')"
+    passed=$((passed + t - f)); failed=$((failed + f))
+  fi
+}
+
+echo "=== native tests (ASan, UBSan) ==="
+(cd "$BUILD/native" && ctest --output-on-failure -j "$JOBS" ${SK_CTEST_ARGS:-}) | tee "$BUILD/native-ctest.log"
+native_rc=${PIPESTATUS[0]}
+count "$BUILD/native-ctest.log"
+
+echo "=== Windows tests under Wine ==="
+(cd "$BUILD/win" && ctest --output-on-failure --timeout 600 ${SK_CTEST_ARGS:-}) | tee "$BUILD/win-ctest.log"
+win_rc=${PIPESTATUS[0]}
+count "$BUILD/win-ctest.log"
+
+echo "${passed} passed, ${failed} failed"
+if [ "$native_rc" != 0 ] || [ "$win_rc" != 0 ] || [ "$failed" != 0 ]; then exit 1; fi
+exit 0

@@ -1,0 +1,70 @@
+#include "viewer/shell/commands.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <string>
+
+#include "viewer/res/resource.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+void OpenHelp() {
+  char help[MAX_PATH];
+  if (!PathCombineA(help, g_exeDir, "readmeSorakane.txt")) return;
+  if (g_editorPath[0] == '\0') {
+    ShellExecuteA(nullptr, nullptr, help, nullptr, nullptr, SW_SHOWNORMAL);
+  } else {
+    // Quoted, so a folder with blanks reaches the editor as one parameter.
+    std::string param = std::string("\"") + help + "\"";
+    ShellExecuteA(nullptr, nullptr, g_editorPath, param.c_str(), nullptr, SW_SHOWNORMAL);
+  }
+}
+
+void DispatchCommand(HWND mainWnd, int command) {
+  switch (command) {
+    case IDM_REBUILD:
+      RequestRebuild();
+      return;
+    case IDM_DELETE:
+      DeleteSelectedFile();
+      return;
+    case IDM_JUMP:
+      SendMessageA(g_hTree, WM_KEYDOWN, VK_RETURN, 0);
+      return;
+    case IDM_OPTION:
+      DialogBoxParamA(g_hInst, "OptionDialog", mainWnd, OptionsDialogProc, 0);
+      return;
+    case IDM_EXIT:
+      PostMessageA(mainWnd, WM_CLOSE, 0, 0);
+      return;
+    case IDM_VERSION:
+      DialogBoxParamA(g_hInst, "MYABOUT", mainWnd, AboutDialogProc, 0);
+      return;
+    case IDM_HELP:
+      OpenHelp();
+      return;
+    case IDM_COLLAPSEALL:
+      SendMessageA(g_hTree, WM_TREE_COLLAPSEALL, 0, 0);
+      return;
+    case IDM_FILEUP:
+      SendMessageA(g_hTree, WM_TREE_FILEUP, 0, 0);
+      return;
+    case IDM_FILEDOWN:
+      SendMessageA(g_hTree, WM_TREE_FILEDOWN, 0, 0);
+      return;
+    case IDM_EXPANDALL:
+      SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0);
+      return;
+    case IDM_EXPAND0:
+      SendMessageA(g_hTree, WM_TREE_EXPANDRANK, 0, 0);
+      return;
+  }
+  if (command >= IDM_EXPAND1 && command <= IDM_EXPAND9) {
+    SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(command - IDM_EXPAND1 + 1), 0);
+  } else if (command >= IDM_REBUILDEXPAND0 && command <= IDM_REBUILDEXPAND9) {
+    SendMessageA(g_hTree, WM_TREE_REBUILDEXPAND, static_cast<WPARAM>(command - IDM_REBUILDEXPAND0), 0);
+  }
+  // 421 to 429 and anything else: nothing.
+}

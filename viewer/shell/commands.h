@@ -1,0 +1,6 @@
+// The viewer's command numbers 400 to 439, from menus, accelerators, the
+// toolbar and the link service.
+#pragma once
+#include <windows.h>
+
+void DispatchCommand(HWND mainWnd, int command);

@@ -1,0 +1,57 @@
+// Small window helpers shared by every part of the viewer.
+#include <cstring>
+
+#include "common/text_rules.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+
+bool IsBusy() { return g_hWaitCursor != nullptr && currentCursor == g_hWaitCursor; }
+
+void SetBusy(bool busy) {
+  currentCursor = busy ? g_hWaitCursor : g_hArrowCursor;
+  SetCursor(currentCursor);
+}
+
+void SetStatusText(const char* text) {
+  if (!text) text = "";
+  // The copy holds 255 bytes; a longer text is cut on a character boundary so
+  // that no half of a double-byte character is left at its end.
+  size_t len = strnlen(text, sizeof g_statusText);
+  size_t keep = 0;
+  while (keep < len) {
+    size_t step = IsSjisLeadByte(static_cast<unsigned char>(text[keep])) && keep + 1 < len ? 2 : 1;
+    if (keep + step > sizeof g_statusText - 1) break;
+    keep += step;
+  }
+  CopyBoundedN(g_statusText, sizeof g_statusText, text, keep);
+  if (g_hStatus) SendMessageA(g_hStatus, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(g_statusText));
+  if (g_hStatusTip && g_hStatus) {
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = g_hStatus;
+    ti.uId = 0;
+    ti.hinst = g_hInst;
+    ti.lpszText = g_statusText;
+    SendMessageA(g_hStatusTip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+void PostStartKey(HWND editor) {
+  PostMessageA(editor, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + g_settings.startKey - 1), 0);
+}
+
+void RestoreIfMinimized(HWND wnd) {
+  if (IsIconic(wnd)) ShowWindow(wnd, SW_RESTORE);
+}
+
+void RestoreAndActivate(HWND wnd) {
+  RestoreIfMinimized(wnd);
+  SetForegroundWindow(wnd);
+}
+
+void ApplyTreeColors() {
+  if (!g_hTree) return;
+  SendMessageA(g_hTree, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(g_settings.textColor));
+  SendMessageA(g_hTree, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(g_settings.backColor));
+  SendMessageA(g_hTree, TVM_SETLINECOLOR, 0, static_cast<LPARAM>(g_settings.lineColor));
+}

@@ -1,0 +1,295 @@
+// The viewer's main window: single instance, creation of the toolbar, tree
+// and status line, layout, and the start-up and shutdown orders.
+#include <shlwapi.h>
+
+#include "hikite/hikite.h"
+#include "viewer/link/link.h"
+#include "viewer/res/resource.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/commands.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+namespace {
+
+HACCEL g_hAccel;
+
+struct ToolButton {
+  int image;
+  int command;
+  const char* tip;
+};
+
+const ToolButton kButtons[8] = {
+    {0, IDM_REBUILD, "再構築"},
+    {1, IDM_DELETE, "このファイルを削除"},
+    {2, IDM_OPTION, "オプション設定"},
+    {3, IDM_FILEUP, "ファイルをひとつ上へ移動"},
+    {4, IDM_FILEDOWN, "ファイルをひとつ下へ移動"},
+    {5, IDM_COLLAPSEALL, "ツリーを縮小"},
+    {6, IDM_EXPANDALL, "ツリーを展開"},
+    {7, IDM_HELP, "ヘルプ"},
+};
+
+// The image list order is the tree's image index: file, ranks 1 to 9, deeper.
+const int kTreeIcons[11] = {IDI_FILE, 305, 306, 307, 308, 309, 310, 311, 312, 313, IDI_FOLDER};
+
+void LocateSettingsFile() {
+  char module[MAX_PATH] = "";
+  DWORD n = GetModuleFileNameA(nullptr, module, sizeof module);
+  if (n == 0 || n >= sizeof module) module[0] = '\0';
+  lstrcpynA(g_exeDir, module, sizeof g_exeDir);
+  PathRemoveFileSpecA(g_exeDir);
+  if (!PathCombineA(g_settingsPath, g_exeDir, "Sorakane.ini")) g_settingsPath[0] = '\0';
+}
+
+void CreateToolbar(HWND hwnd) {
+  TBBUTTON buttons[8] = {};
+  for (int i = 0; i < 8; ++i) {
+    buttons[i].iBitmap = kButtons[i].image;
+    buttons[i].idCommand = kButtons[i].command;
+    buttons[i].fsState = TBSTATE_ENABLED;
+    buttons[i].fsStyle = TBSTYLE_BUTTON;
+  }
+  g_hToolbar = CreateToolbarEx(hwnd, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_WRAPABLE | TBSTYLE_FLAT,
+                               IDC_TOOLBAR, 8, g_hInst, IDB_TOOLBAR, buttons, 8, 0, 0, 16, 16,
+                               sizeof(TBBUTTON));
+  if (!g_hToolbar) return;
+  // Without a class cursor the main window's cursor stays in force over the bar.
+  SetClassLongPtrA(g_hToolbar, GCLP_HCURSOR, 0);
+
+  g_hToolbarTip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, g_hInst, nullptr);
+  if (!g_hToolbarTip) return;
+  for (int i = 0; i < 8; ++i) {
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = g_hToolbar;
+    ti.uId = static_cast<UINT_PTR>(kButtons[i].command);
+    ti.hinst = g_hInst;
+    ti.lpszText = const_cast<char*>(kButtons[i].tip);
+    SendMessageA(g_hToolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&ti.rect));
+    SendMessageA(g_hToolbarTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  SendMessageA(g_hToolbar, TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(g_hToolbarTip), 0);
+}
+
+void CreateStatusLine(HWND hwnd) {
+  g_hStatus = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM | SBARS_SIZEGRIP, "", hwnd, IDC_STATUS);
+  if (!g_hStatus) return;
+  SendMessageA(g_hStatus, SB_SIMPLE, TRUE, 0);
+
+  g_hStatusTip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                                 g_hInst, nullptr);
+  if (!g_hStatusTip) return;
+  TOOLINFOA ti = {};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_SUBCLASS;
+  ti.hwnd = g_hStatus;
+  ti.uId = 0;
+  ti.hinst = g_hInst;
+  ti.lpszText = g_statusText;
+  GetClientRect(g_hStatus, &ti.rect);
+  SendMessageA(g_hStatusTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  // Long texts wrap in the tip instead of running off the screen.
+  SendMessageA(g_hStatusTip, TTM_SETMAXTIPWIDTH, 0, 400);
+}
+
+void CreateImageList() {
+  g_hImageList = ImageList_Create(16, 16, ILC_COLOR4 | ILC_MASK, 2, 1);
+  if (!g_hImageList) return;
+  for (int id : kTreeIcons) {
+    HICON icon = static_cast<HICON>(LoadImageA(g_hInst, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
+    if (!icon) continue;
+    ImageList_AddIcon(g_hImageList, icon);
+    DestroyIcon(icon);
+  }
+}
+
+void CreateTree(HWND hwnd) {
+  g_hTree = CreateWindowExA(0, WC_TREEVIEWA, "",
+                            WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | TVS_HASBUTTONS |
+                                TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                            0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(IDC_TREE), g_hInst, nullptr);
+  if (!g_hTree) return;
+  SendMessageA(g_hTree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(g_hImageList));
+  g_prevTreeProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(g_hTree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeWndProc)));
+}
+
+void CreateStartupFont() {
+  if (g_settings.fontName[0] == '\0' || g_settings.fontHeight == 0 || g_settings.fontCharset == 0) return;
+  LOGFONTA lf = {};
+  lf.lfHeight = g_settings.fontHeight;
+  lf.lfCharSet = static_cast<BYTE>(g_settings.fontCharset);
+  lstrcpynA(lf.lfFaceName, g_settings.fontName, LF_FACESIZE);
+  g_hStartupFont = CreateFontIndirectA(&lf);
+  if (g_hStartupFont) SendMessageA(g_hTree, WM_SETFONT, reinterpret_cast<WPARAM>(g_hStartupFont), TRUE);
+}
+
+LRESULT OnCreate(HWND hwnd) {
+  g_hMainWnd = hwnd;
+  LocateSettingsFile();
+  RECT r;
+  LoadSettings(&r);
+  MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&icc);
+  CreateToolbar(hwnd);
+  CreateStatusLine(hwnd);
+  CreateImageList();
+  CreateTree(hwnd);
+  CreateStartupFont();
+  ReadBackTreeFont();
+  ApplyTreeColors();
+
+  GetPrivateProfileStringA("秀丸", "フルパス", "", g_editorPath, 255, g_settingsPath);
+  if (g_settings.linkWithEditor && !IsHookInstalled()) InstallHook(hwnd);
+  StartDdeService();
+
+  g_hArrowCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  g_hWaitCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));   // IDC_WAIT
+  currentCursor = g_hArrowCursor;
+  SetCursor(currentCursor);
+  return 0;
+}
+
+void OnSize(WPARAM wParam, LPARAM lParam) {
+  int w = LOWORD(lParam), h = HIWORD(lParam);
+  if (g_hToolbar) SendMessageA(g_hToolbar, WM_SIZE, wParam, lParam);
+  if (g_hStatus) SendMessageA(g_hStatus, WM_SIZE, wParam, lParam);
+  RECT tb = {}, sb = {};
+  if (g_hToolbar) GetWindowRect(g_hToolbar, &tb);
+  if (g_hStatus) GetWindowRect(g_hStatus, &sb);
+  int tbH = tb.bottom - tb.top, sbH = sb.bottom - sb.top;
+  if (g_hTree) MoveWindow(g_hTree, 0, tbH, w, h - sbH - tbH, TRUE);
+  // The status tip covers the whole bar, whatever its width now.
+  if (g_hStatusTip && g_hStatus) {
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = g_hStatus;
+    ti.uId = 0;
+    GetClientRect(g_hStatus, &ti.rect);
+    SendMessageA(g_hStatusTip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+void OnPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  if (g_hStatus) SendMessageA(g_hStatus, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(g_statusText));
+}
+
+void OnClose(HWND hwnd) {
+  StopDdeService();
+  if (IsHookInstalled()) UninstallHook();
+  SaveSettings(hwnd);
+  if (g_hStartupFont) {
+    // The tree must not keep a deleted font.
+    if (g_hTree && reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0)) == g_hStartupFont)
+      SendMessageA(g_hTree, WM_SETFONT, 0, FALSE);
+    DeleteObject(g_hStartupFont);
+    g_hStartupFont = nullptr;
+  }
+  DestroyWindow(hwnd);
+}
+
+void OnDestroy() {
+  if (g_hImageList) ImageList_Destroy(g_hImageList);
+  g_hImageList = nullptr;
+  g_hMainWnd = nullptr;
+  g_hTree = g_hToolbar = g_hStatus = g_hToolbarTip = g_hStatusTip = nullptr;
+  PostQuitMessage(0);
+}
+
+LRESULT OnNotify(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr && hdr->hwndFrom == g_hTree && hdr->code == TVN_DELETEITEMA) {
+    OnTreeItemDeleted(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemOld.hItem);
+  }
+  return DefWindowProcA(hwnd, WM_NOTIFY, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE:
+      return OnCreate(hwnd);
+    case WM_SIZE:
+      OnSize(wParam, lParam);
+      return 0;
+    case WM_SETFOCUS:
+      if (g_hTree) SetFocus(g_hTree);
+      return 0;
+    case WM_PAINT:
+      OnPaint(hwnd);
+      return 0;
+    case WM_SETCURSOR:
+      SetCursor(currentCursor);
+      if (IsBusy()) return 0;
+      break;
+    case WM_COMMAND:
+      if (!IsBusy()) DispatchCommand(hwnd, LOWORD(wParam));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(hwnd, wParam, lParam);
+    case WM_CLOSE:
+      OnClose(hwnd);
+      return 0;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_USER_IGNORED:
+      return 0;
+    case WM_USER_DELETEFILE:
+      DeleteFileById(static_cast<int32_t>(wParam));
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
+  g_hInst = hInst;
+  HWND running = FindWindowA(MAIN_CLASS_NAME, nullptr);
+  if (running) {
+    if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+    HWND popup = GetLastActivePopup(running);
+    SetForegroundWindow(popup ? popup : running);
+    return nullptr;
+  }
+
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = MainWndProc;
+  wc.hInstance = hInst;
+  wc.hIcon = LoadIconA(hInst, MAKEINTRESOURCEA(IDI_APP));
+  wc.lpszMenuName = "IDM_MENU";
+  wc.lpszClassName = MAIN_CLASS_NAME;
+  RegisterClassA(&wc);
+
+  int width = 200 + 2 * GetSystemMetrics(SM_CXBORDER);
+  int height = 400 + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + 2 * GetSystemMetrics(SM_CYBORDER);
+  HWND hwnd = CreateWindowExA(0, MAIN_CLASS_NAME, "Sorakane", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                              width, height, nullptr, nullptr, hInst, nullptr);
+  if (!hwnd) return nullptr;
+  g_hAccel = LoadAcceleratorsA(hInst, "IDA_KEY");
+  ShowWindow(hwnd, nCmdShow);
+  UpdateWindow(hwnd);
+  return hwnd;
+}
+
+int RunMessageLoop(HWND mainWnd) {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!g_hAccel || !TranslateAcceleratorA(mainWnd, g_hAccel, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return static_cast<int>(msg.wParam);
+}

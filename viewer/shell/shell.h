@@ -1,0 +1,57 @@
+// The viewer's shell: process-wide windows and handles, the main window and
+// the small helpers that every other part of the viewer calls.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#define IDC_TOOLBAR 150
+#define IDC_STATUS 151
+#define IDC_TREE 152
+
+#define WM_USER_IGNORED (WM_USER + 2)
+#define WM_USER_DELETEFILE (WM_USER + 3)
+#define WM_TREE_COLLAPSEALL (WM_USER + 10)
+#define WM_TREE_EXPANDALL (WM_USER + 11)
+#define WM_TREE_FILEUP (WM_USER + 12)
+#define WM_TREE_FILEDOWN (WM_USER + 13)
+#define WM_TREE_EXPANDRANK (WM_USER + 14)
+#define WM_TREE_REBUILDEXPAND (WM_USER + 15)
+
+extern const char MAIN_CLASS_NAME[];  // "SorakaneMDIClass"
+
+extern HINSTANCE g_hInst;
+extern HWND g_hMainWnd;
+extern HWND g_hTree;
+extern HWND g_hToolbar;
+extern HWND g_hStatus;
+extern HWND g_hToolbarTip;
+extern HWND g_hStatusTip;
+extern HIMAGELIST g_hImageList;
+extern HFONT g_hStartupFont;
+extern HCURSOR g_hArrowCursor;
+extern HCURSOR g_hWaitCursor;
+extern HCURSOR currentCursor;
+extern char g_statusText[256];
+extern char g_exeDir[260];
+extern char g_settingsPath[260];
+extern char g_editorPath[256];
+
+// Program entry without the message loop: the single-instance check, class
+// registration and main window creation. Returns the main window, or null
+// when another instance was activated instead.
+HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow);
+// The message loop with the accelerators "IDA_KEY"; returns the quit code.
+int RunMessageLoop(HWND mainWnd);
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Busy exactly while the wait cursor is the cursor in force.
+bool IsBusy();
+void SetBusy(bool busy);
+
+void SetStatusText(const char* text);
+void PostStartKey(HWND editor);
+void RestoreAndActivate(HWND wnd);
+void RestoreIfMinimized(HWND wnd);
+void ApplyTreeColors();
+// Command 406: the help text, with the default program or the 秀丸 editor.
+void OpenHelp();

@@ -1,0 +1,65 @@
+// The heading tree: the tree-view control is the model.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+
+// Image indices: 0 file node, 1 to 9 rank 1 to 9, 10 rank 10 and deeper.
+inline int ImageOfRank(int rank) { return rank <= 9 ? rank : 10; }
+
+// Items texts are read through 256-byte buffers.
+inline constexpr int ITEM_TEXT_SIZE = 256;
+
+extern HTREEITEM levelSlots[20];
+extern int lastRank;
+extern WNDPROC g_prevTreeProc;
+
+// Model and item texts.
+bool IsDummyHeading(HWND tree, HTREEITEM item);
+bool ReadItemText(HWND tree, HTREEITEM item, char* text);
+void ComposeHeadingLine(HWND tree, HTREEITEM item, char* text);
+bool GetHeadingLine(HWND tree, HTREEITEM item, char* text);
+int32_t ParseFileId(const char* fileNodeText);
+int32_t FileIdOfItem(HTREEITEM item);
+HTREEITEM FileNodeOfItem(HTREEITEM item);
+HTREEITEM FindFileNode(int32_t fileId);
+void DeleteChildren(HTREEITEM item);
+
+// Insertion by rank.
+void FillMissingLevels(HWND tree, int fromRank, int toRank);
+void InsertOutlineItem(HWND tree, bool isFileNode, const char* text);
+// Called for TVN_DELETEITEM: no insertion slot may keep a removed item.
+void OnTreeItemDeleted(HTREEITEM item);
+
+// Lookup by heading path.
+bool ItemTextEquals(HWND tree, HTREEITEM item, const char* text);
+HTREEITEM FindChildHeading(HWND tree, HTREEITEM parent, const char* line);
+void SelectHeadingByPath(HWND tree, const char* fileIdText, const char* path);
+
+// Commands.
+void RequestRebuild();
+void ActivateEditorOfItem(HWND owner, HTREEITEM item);
+void RequestHeadingJump(HWND owner, HTREEITEM item, bool confirm);
+std::string BuildHeadingPath(HWND tree, HTREEITEM item);
+void DeleteSelectedFile();
+void DeleteFileById(int32_t fileId);
+void DeleteAllFiles();
+void DeleteGhostFiles();
+
+// Tree actions behind the private tree messages.
+void CollapseSubtree(HTREEITEM first);
+void ExpandToDepth(HTREEITEM first, int depth);
+HTREEITEM CollapseFile();
+void ExpandAll();
+void ExpandRank(int depth);
+void RebuildExpand(int depth);
+void FileUp();
+void FileDown();
+HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item);
+void CopyChildren(HTREEITEM source, HTREEITEM dest);
+HTREEITEM CopySubtreeAfter(HTREEITEM source, HTREEITEM after, bool select);
+
+// The tree's window procedure (keys, clicks, pan drag, context menu).
+LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam);
