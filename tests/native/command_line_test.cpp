@@ -36,8 +36,8 @@ TEST(BridgeCommandLine, OptionTable) {
       {"/rj /wh1234", 0, "Sorakane.exe", true, true, false},   // at the very end: no blank
       {"/whabc /rj", 0, "Sorakane.exe", true, true, false},    // not digits
       {"/wh /rj", 0, "Sorakane.exe", true, true, false},       // nothing before the blank
-      {"/wh1234567890123456789 ", 1304723477, "Sorakane.exe", true, false, false},  // 19: read (wraps)
-      {"/wh12345678901234567890 ", 0, "Sorakane.exe", true, false, false},  // 20: refused
+      {"/wh0000000000000004242 ", 4242, "Sorakane.exe", true, false, false},  // 19 characters: read
+      {"/wh00000000000000004242 ", 0, "Sorakane.exe", true, false, false},  // 20: refused
       {"/mp\"C:\\Tools\\Sorakane.exe\"", 0, "C:\\Tools\\Sorakane.exe", true, false, false},
       {"/mp\"C:\\Program Files\\S\\Sorakane.exe\" /rj", 0, "C:\\Program Files\\S\\Sorakane.exe",
        true, true, false},
