@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 class CDdeClient;
 class cls_TeraPad;
 
@@ -9,6 +11,9 @@ extern HWND g_teraPadWnd;          // 0 when there is none
 extern char g_viewerPath[260];     // "Sorakane.exe" unless "/mp" says otherwise
 extern bool g_followUpSelection;   // off with "/nj"
 CDdeClient& ViewerClient();        // the program's one client of the viewer
+
+// A window handle as the viewer's file ID: signed decimal of its 32 bits.
+std::string FileIdText(HWND wnd);
 
 HWND FindTeraPadWindow();
 bool StartViewer();

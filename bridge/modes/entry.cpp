@@ -1,0 +1,105 @@
+// The run of the bridge: the command line, the TeraPad window, the viewer,
+// and the one action.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bridge/modes/command_line.h"
+#include "bridge/modes/messages.h"
+#include "bridge/modes/modes.h"
+#include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/terapad.h"
+#include "common/link_names.h"
+#include "common/text_rules.h"
+
+namespace {
+
+const char TERAPAD_CLASS[] = "TTeraPadMainForm";
+const char VIEWER_CLASS[] = "SorakaneMDIClass";
+const char VIEWER_START_TITLE[] = "Sorakane起動中";
+const DWORD VIEWER_IDLE_WAIT_MS = 10000;
+
+// Created before the entry runs and destroyed after it has returned; the
+// service stays "Sorakane.exe" whatever "/mp" says.
+CDdeClient g_viewerClient(LINK_SERVICE, LINK_TOPIC);
+
+bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr; }
+
+}  // namespace
+
+HWND g_teraPadWnd = nullptr;
+char g_viewerPath[260] = "Sorakane.exe";
+bool g_followUpSelection = true;
+
+CDdeClient& ViewerClient() { return g_viewerClient; }
+
+HWND FindTeraPadWindow() {
+  HWND foreground = GetForegroundWindow();
+  if (foreground) {
+    char className[260];
+    if (GetClassNameA(foreground, className, sizeof className) > 0 &&
+        strcmp(className, TERAPAD_CLASS) == 0) {
+      return foreground;
+    }
+  }
+  return FindWindowA(TERAPAD_CLASS, nullptr);
+}
+
+bool StartViewer() {
+  // The path is quoted so that one holding blanks names that program alone;
+  // a bare name is still looked up as a command, the bridge's folder first.
+  char commandLine[sizeof g_viewerPath + 2];
+  bool started = false;
+  if (ComposeViewerCommandLine(g_viewerPath, commandLine, sizeof commandLine)) {
+    STARTUPINFOA startup;
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.lpTitle = const_cast<char*>(VIEWER_START_TITLE);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process;
+    memset(&process, 0, sizeof process);
+    if (CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                       nullptr, &startup, &process)) {
+      // A viewer that does not become idle in time is left running.
+      started = WaitForInputIdle(process.hProcess, VIEWER_IDLE_WAIT_MS) == 0;
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+  }
+  if (!started) ShowBridgeMessage("Sorakaneの起動に失敗しました。", CAPTION_START);
+  return started;
+}
+
+bool EnsureViewer() { return ViewerWindowExists() || StartViewer(); }
+
+void RunBridge(const char* commandLine) {
+  BridgeOptions options;
+  ParseBridgeCommandLine(commandLine, &options);
+  // The handle text is taken as given; the accessor finds out whether it is
+  // TeraPad's.
+  g_teraPadWnd = reinterpret_cast<HWND>(static_cast<intptr_t>(options.teraPadWindow));
+  if (!g_teraPadWnd) g_teraPadWnd = FindTeraPadWindow();
+  CopyBounded(g_viewerPath, sizeof g_viewerPath, options.viewerPath);
+  g_followUpSelection = options.followUpSelection;
+
+  if (!ViewerWindowExists()) {
+    if (StartViewer()) RebuildOutline();
+  } else if (options.rebuild) {
+    if (EnsureViewer()) RebuildOutline();
+  } else if (options.selectCurrent) {
+    if (g_teraPadWnd) {
+      cls_TeraPad accessor(g_teraPadWnd);
+      SelectCurrentHeading(accessor);
+    }
+  } else {
+    HandleViewerRequest();
+  }
+}
+
+std::string FileIdText(HWND wnd) {
+  char text[16];
+  snprintf(text, sizeof text, "%d", static_cast<int>(reinterpret_cast<intptr_t>(wnd)));
+  return text;
+}

@@ -1,0 +1,94 @@
+// Outline rebuild: TeraPad's heading lines sent to the viewer as one
+// rebuild transaction.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <cstring>
+#include <string>
+
+#include "bridge/modes/messages.h"
+#include "bridge/modes/modes.h"
+#include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/terapad.h"
+#include "common/link_names.h"
+#include "common/text_rules.h"
+
+namespace {
+
+const char UNTITLED_NAME[] = "無題";
+
+struct HeadlineSink {
+  CDdeClient* client;
+  std::string line;  // reused: a poke needs a NUL-terminated text
+};
+
+void PokeHeadline(void* ctx, const char* line, size_t len) {
+  HeadlineSink* sink = static_cast<HeadlineSink*>(ctx);
+  sink->line.assign(line, len);
+  sink->client->Poke(ITEM_HEADLINE, sink->line.c_str());
+}
+
+// The last component of the document path, or "無題". The path is stripped
+// whole before it is bounded, so a long path still gives its file name; a
+// name that does not fit is cut on a character boundary.
+void DocumentFileName(const char* documentPath, char* name, size_t nameSize) {
+  if (!documentPath || documentPath[0] == '\0') {
+    CopyBounded(name, nameSize, UNTITLED_NAME);
+    return;
+  }
+  std::string path(documentPath);
+  PathStripPathA(&path[0]);
+  const char* stripped = path.c_str();
+  size_t len = strlen(stripped);
+  size_t keep = 0;
+  while (keep < len) {
+    size_t step = IsSjisLeadByte(static_cast<unsigned char>(stripped[keep])) && keep + 1 < len ? 2 : 1;
+    if (keep + step > nameSize - 1) break;
+    keep += step;
+  }
+  CopyBoundedN(name, nameSize, stripped, keep);
+}
+
+}  // namespace
+
+void RebuildOutline() {
+  if (!g_teraPadWnd) {
+    ShowBridgeMessage("再構成対象のTeraPadがありません", CAPTION_ERROR);
+    return;
+  }
+  cls_TeraPad accessor(g_teraPadWnd);
+  // A window without an editor pane has neither path nor text to read; it
+  // is as good as no TeraPad at all.
+  if (!accessor.EditorPane()) {
+    ShowBridgeMessage("再構成対象のTeraPadがありません", CAPTION_ERROR);
+    return;
+  }
+  char fileName[260];
+  DocumentFileName(accessor.DocumentPath(), fileName, sizeof fileName);
+  const std::string fileId = FileIdText(accessor.MainWindow());
+
+  CDdeClient& client = ViewerClient();
+  client.Connect();
+  std::string headingString;
+  std::string rankChars;
+  client.Request(ITEM_GETMIDASHISTR, headingString);
+  client.Request(ITEM_GETRANKCHAR, rankChars);
+  const bool lineStart = headingString.empty();
+
+  client.Poke(ITEM_FILENAME, fileName);
+  client.Poke(ITEM_HIDEHANDLE, fileId.c_str());
+  client.Poke(ITEM_RESETSTART, "");
+
+  // Read while the viewer already shows that it is busy.
+  const std::string marker = headingString + rankChars;
+  const char* text = accessor.GetText();
+  if (text) {
+    HeadlineSink sink{&client, std::string()};
+    ScanHeadlines(text, strlen(text), marker.data(), marker.size(), lineStart, PokeHeadline, &sink);
+  }
+  // Always closed, so the viewer never stays busy over an empty document.
+  client.Poke(ITEM_RESETEND, "");
+  client.Disconnect();
+
+  if (g_followUpSelection) SelectCurrentHeading(accessor);
+}

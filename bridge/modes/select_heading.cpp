@@ -1,0 +1,56 @@
+// Current-heading selection: the heading around TeraPad's caret and its
+// ancestors, sent to the viewer as a heading path.
+#include <windows.h>
+
+#include <string>
+
+#include "bridge/modes/modes.h"
+#include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/search.h"
+#include "bridge/terapad/terapad.h"
+#include "common/link_names.h"
+#include "common/text_rules.h"
+
+namespace {
+
+unsigned RankOf(const std::string& heading, size_t headingStringLen, const std::string& rankChars) {
+  return CountRank(heading.data(), heading.size(), headingStringLen, rankChars.c_str());
+}
+
+}  // namespace
+
+void SelectCurrentHeading(cls_TeraPad& accessor) {
+  CDdeClient& client = ViewerClient();
+  client.Connect();
+  std::string headingString;
+  std::string rankChars;
+  client.Request(ITEM_GETMIDASHISTR, headingString);
+  client.Request(ITEM_GETRANKCHAR, rankChars);
+  const int lineStart = headingString.empty() ? 1 : 0;
+  const std::string marker = headingString + rankChars;
+
+  CSearch search(accessor);
+  search.m_line = accessor.GetCaretLine();
+  if (search.SearchUp(marker.c_str(), lineStart, 1) != 0) {
+    client.Disconnect();
+    return;
+  }
+  std::string path;
+  search.GetResult(path);
+  unsigned currentRank = RankOf(path, headingString.size(), rankChars);
+
+  // Climb: for each rank above, the nearest heading of a smaller rank; the
+  // siblings and deeper headings on the way are passed over.
+  std::string candidate;
+  while (currentRank > 1) {
+    if (search.SearchUp(marker.c_str(), lineStart, 0) != 0) break;
+    if (search.GetResult(candidate) != 0) continue;
+    const unsigned rank = RankOf(candidate, headingString.size(), rankChars);
+    if (rank < currentRank) {
+      path = candidate + PATH_SEPARATOR + path;
+      currentRank = rank;
+    }
+  }
+  client.Poke(ITEM_SELECTITEM, path.c_str());
+  client.Disconnect();
+}
