@@ -9,7 +9,7 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 PKGS=(cmake make g++ python3 googletest locales
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
       wine wine32:i386 wine64 xvfb xauth x11-utils x11-apps imagemagick
-      fonts-ipafont-gothic fonts-ipafont-mincho)
+      fonts-ipafont-gothic fonts-ipafont-mincho clang libclang-rt-14-dev)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386

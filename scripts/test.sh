@@ -12,6 +12,8 @@ JOBS="${SK_JOBS:-$(nproc)}"
 set -e
 cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$BUILD/native" -j "$JOBS"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -DSK_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$BUILD/fuzz" -j "$JOBS"
 cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
 cmake --build "$BUILD/win" -j "$JOBS"
@@ -41,11 +43,18 @@ echo "=== native tests (ASan, UBSan) ==="
 native_rc=${PIPESTATUS[0]}
 count "$BUILD/native-ctest.log"
 
+echo "=== fuzzing (libFuzzer, ASan, UBSan), bounded ==="
+(cd "$BUILD/fuzz" && ctest --output-on-failure -j "$JOBS" -V ${SK_CTEST_ARGS:-}) > "$BUILD/fuzz-ctest.log" 2>&1
+fuzz_rc=$?
+grep -E '^[0-9]+: fuzz ' "$BUILD/fuzz-ctest.log" | sed -E 's/^[0-9]+: //'
+grep -E 'tests? failed out of' "$BUILD/fuzz-ctest.log"
+count "$BUILD/fuzz-ctest.log"
+
 echo "=== Windows tests under Wine ==="
 (cd "$BUILD/win" && ctest --output-on-failure --timeout 600 ${SK_CTEST_ARGS:-}) | tee "$BUILD/win-ctest.log"
 win_rc=${PIPESTATUS[0]}
 count "$BUILD/win-ctest.log"
 
 echo "${passed} passed, ${failed} failed"
-if [ "$native_rc" != 0 ] || [ "$win_rc" != 0 ] || [ "$failed" != 0 ]; then exit 1; fi
+if [ "$native_rc" != 0 ] || [ "$fuzz_rc" != 0 ] || [ "$win_rc" != 0 ] || [ "$failed" != 0 ]; then exit 1; fi
 exit 0

@@ -1,0 +1,36 @@
+// Version packing and file-node texts: bounded for any input; a composed
+// file-node text always fits 255 bytes and reads back its ID.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/link_names.h"
+#include "common/text_rules.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  std::string version = in.ConsumeRandomLengthString(32);
+  uint32_t packed = PackVersion(version.c_str());
+  if ((packed >> 24) != (static_cast<uint32_t>(ReadDecimal(version.c_str())) & 0xFFu)) abort();
+
+  std::string id = in.ConsumeRandomLengthString(300);
+  std::string name = in.ConsumeRemainingBytesAsString();
+  name = name.c_str();  // texts never hold a NUL
+  char out[256];
+  ComposeFileNodeText(name.c_str(), id.c_str(), out, sizeof out);
+  size_t len = strlen(out);
+  if (len > 255) abort();
+  std::string node(out);
+  bool idFits = strlen(id.c_str()) <= 255 - strlen(FILE_ID_MARK) - 1;
+  if (idFits && name.find(FILE_ID_MARK) == std::string::npos) {
+    std::string tail = std::string(FILE_ID_MARK) + id.c_str() + ")";
+    if (node.size() < tail.size() || node.compare(node.size() - tail.size(), tail.size(), tail) != 0) abort();
+    if (node.find(FILE_ID_MARK) == node.size() - tail.size() &&
+        ParseFileIdText(out) != ReadDecimal(id.c_str()))
+      abort();
+  }
+  ParseFileIdText(name.c_str());
+  return 0;
+}
