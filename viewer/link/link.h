@@ -1,6 +1,9 @@
 // The viewer's DDE service and the state that its items act on.
 #pragma once
 #include <windows.h>
+#include <ddeml.h>
+
+#include <string>
 
 extern char pendingRequest[256];
 extern char currentFileId[256];
@@ -10,3 +13,16 @@ extern int oneShotExpandRank;
 // Returns 0 when the service runs, -1 when DDEML could not be initialised.
 int StartDdeService();
 int StopDdeService();
+
+// The link protocol, called by the service's callback on the UI thread.
+// Names and data arrive as NUL-terminated texts of at most 255 bytes, except
+// the whole data of "__SelectItem__" (wholeData, read only for that item).
+std::string AnswerRequest(const char* item);
+bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData);
+bool CarryOutExecute(const char* command);
+
+// The rebuild transaction (outline transfer).
+void BeginOutlineTransfer(const char* fileName);  // "__FileName__"
+void StartOutlineFile();                          // "__ReSetSTART__"
+void AddOutlineHeadline(const char* line);        // "__Headline__"
+void EndOutlineTransfer();                        // "__ReSetEND__"

@@ -1,0 +1,155 @@
+// The link protocol: what every request, poke and execute of the viewer's
+// DDE service does. All clients act on the one state below.
+#include <cstdio>
+#include <cstring>
+
+#include "common/link_names.h"
+#include "common/text_rules.h"
+#include "viewer/link/link.h"
+#include "viewer/res/resource.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+char pendingRequest[256] = "__NOTHING__";
+char currentFileId[256];
+int oneShotExpandRank = -1;
+
+namespace {
+
+void ClearPendingRequest() { CopyBounded(pendingRequest, sizeof pendingRequest, REQ_NOTHING); }
+
+HTREEITEM SelectedTreeItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
+
+std::string SelectedFileIdText() {
+  HTREEITEM sel = SelectedTreeItem();
+  char text[16];
+  snprintf(text, sizeof text, "%d", sel ? static_cast<int>(FileIdOfItem(sel)) : -1);
+  return text;
+}
+
+std::string SelectedHeadingPath() {
+  HTREEITEM sel = SelectedTreeItem();
+  return sel ? BuildHeadingPath(g_hTree, sel) : std::string();
+}
+
+// "__SelectItem__" takes its heading path whole, however long it is; the
+// text ends at the first NUL or at the end of the data.
+std::string ReadWholeText(HDDEDATA data) {
+  std::string text;
+  if (!data) return text;
+  DWORD size = DdeGetData(data, nullptr, 0, 0);
+  if (size == 0) return text;
+  text.resize(size);
+  DWORD got = DdeGetData(data, reinterpret_cast<LPBYTE>(&text[0]), size, 0);
+  text.resize(got < size ? got : size);
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+void SelectItemByPath(HDDEDATA data) {
+  RestoreIfMinimized(g_hMainWnd);
+  std::string path = ReadWholeText(data);
+  SelectHeadingByPath(g_hTree, currentFileId, path.c_str());
+}
+
+bool ExpandCurrentFile(const char* depthText) {
+  RestoreIfMinimized(g_hMainWnd);
+  HTREEITEM file = FindFileNode(ReadDecimal(currentFileId));
+  if (!file) return false;
+  TreeView_SelectItem(g_hTree, file);
+  SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(ReadDecimal(depthText)), 0);
+  return true;
+}
+
+void KeyDownToTree(WPARAM key) { SendMessageA(g_hTree, WM_KEYDOWN, key, 0); }
+
+}  // namespace
+
+std::string AnswerRequest(const char* item) {
+  std::string answer;
+  if (strcmp(item, ITEM_REQUEST) == 0) {
+    answer = pendingRequest;
+  } else if (strcmp(item, ITEM_GETMIDASHISTR) == 0) {
+    answer = g_settings.headingString;
+  } else if (strcmp(item, ITEM_GETRANKCHAR) == 0) {
+    answer = g_settings.rankChar;
+  } else if (strcmp(item, ITEM_GETHWND) == 0) {
+    answer = SelectedFileIdText();
+  } else if (strcmp(item, ITEM_MIDASHIJUMP) == 0) {
+    answer = SelectedHeadingPath();
+  } else {
+    // The registration check: the item name is the client's own file ID.
+    return FindFileNode(ReadDecimal(item)) ? ANSWER_REGISTERED : ANSWER_NOFILE;
+  }
+  ClearPendingRequest();
+  return answer;
+}
+
+bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
+  if (strcmp(item, ITEM_FILENAME) == 0) {
+    BeginOutlineTransfer(data);
+  } else if (strcmp(item, ITEM_HIDEHANDLE) == 0) {
+    CopyBounded(currentFileId, sizeof currentFileId, data);
+  } else if (strcmp(item, ITEM_RESETSTART) == 0) {
+    StartOutlineFile();
+  } else if (strcmp(item, ITEM_HEADLINE) == 0) {
+    AddOutlineHeadline(data);
+  } else if (strcmp(item, ITEM_RESETEND) == 0) {
+    EndOutlineTransfer();
+  } else if (strcmp(item, ITEM_SELECTITEM) == 0) {
+    SelectItemByPath(wholeData);
+  } else if (strcmp(item, ITEM_SETEXPANDRANK) == 0) {
+    oneShotExpandRank = ReadDecimal(data);
+  } else if (strcmp(item, ITEM_EXPANDRANK) == 0) {
+    return ExpandCurrentFile(data);
+  } else if (strcmp(item, ITEM_DELETEFILE) == 0) {
+    DeleteFileById(ReadDecimal(data));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool CarryOutExecute(const char* command) {
+  struct TreeCommand {
+    const char* name;
+    UINT message;
+    bool isKey;
+  };
+  static const TreeCommand kTreeCommands[] = {
+      {CMD_FILEUP, WM_TREE_FILEUP, false},       {CMD_FILEDOWN, WM_TREE_FILEDOWN, false},
+      {CMD_ALLEXPAND, WM_TREE_EXPANDALL, false}, {CMD_ALLCOLLAPSE, WM_TREE_COLLAPSEALL, false},
+      {CMD_ARROWUP, VK_UP, true},                {CMD_ARROWDOWN, VK_DOWN, true},
+      {CMD_ARROWRIGHT, VK_RIGHT, true},          {CMD_ARROWLEFT, VK_LEFT, true},
+  };
+  for (const TreeCommand& c : kTreeCommands) {
+    if (strcmp(command, c.name) != 0) continue;
+    if (c.isKey)
+      KeyDownToTree(c.message);
+    else
+      SendMessageA(g_hTree, c.message, 0, 0);
+    return true;
+  }
+
+  if (strcmp(command, CMD_ACTIVE) == 0) {
+    RestoreAndActivate(g_hMainWnd);
+  } else if (strcmp(command, CMD_END) == 0) {
+    PostMessageA(g_hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else if (strcmp(command, CMD_REFRESHOPTION) == 0) {
+    ApplySettings();
+  } else if (strcmp(command, CMD_DELETEFILE) == 0) {
+    DeleteSelectedFile();
+  } else if (strcmp(command, CMD_DELETEGHOSTFILE) == 0) {
+    DeleteGhostFiles();
+  } else if (strcmp(command, CMD_GLOBALDELETEFILE) == 0) {
+    DeleteAllFiles();
+  } else if (strcmp(command, CMD_HELP) == 0) {
+    // The main window ignores it while a rebuild is open.
+    SendMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
+  } else {
+    return false;
+  }
+  return true;
+}
