@@ -1,0 +1,128 @@
+// The settings record and the settings file "Sorakane.ini": reading every key
+// with its default, writing every key in the file's own order.
+#include <cstdio>
+#include <cstring>
+
+#include "common/text_rules.h"
+#include "viewer/settings/ini_values.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+
+ViewerSettings g_settings = {1, "//", ".", 0, "", 0, 0, 0x000000, 0xC0C0C0, 0x808080, 1, 1, 0};
+
+namespace {
+
+const char SEC_WINDOW[] = "ウィンドウ位置";
+const char SEC_EDITOR[] = "秀丸";
+const char SEC_HEADING[] = "見出し";
+const char SEC_TREE[] = "ツリー";
+const char SEC_OPTION[] = "オプション";
+
+const char KEY_STARTKEY[] = "起動キー";
+const char KEY_HEADINGSTR[] = "見出し文字列";
+const char KEY_RANKCHAR[] = "ランク文字";
+const char KEY_DEPTH[] = "展開する深さ";
+const char KEY_FONTNAME[] = "フォント名";
+const char KEY_FONTHEIGHT[] = "フォントの高さ";
+const char KEY_FONTCHARSET[] = "フォントキャラ";
+const char KEY_TEXTCOLOR[] = "テキスト色";
+const char KEY_BACKCOLOR[] = "背景色";
+const char KEY_LINECOLOR[] = "線色";
+const char KEY_ACTIVATE[] = "秀丸をアクティブにするか";
+const char KEY_LINK[] = "秀丸と連動するか";
+const char KEY_TOPMOST[] = "最前面にするか";
+
+int32_t ReadNumber(const char* section, const char* key, int32_t def) {
+  char buf[64];
+  GetPrivateProfileStringA(section, key, "", buf, sizeof buf, g_settingsPath);
+  return ParseIniNumber(buf, def);
+}
+
+// room is the number of bytes the text may take; dst holds room + 1.
+void ReadText(const char* section, const char* key, const char* def, char* dst, DWORD room) {
+  GetPrivateProfileStringA(section, key, def, dst, room + 1, g_settingsPath);
+  dst[room] = '\0';
+  TrimTrailingLeadByte(dst);
+}
+
+void WriteText(const char* section, const char* key, const char* text) {
+  char quoted[sizeof g_settings.headingString + 3];
+  WritePrivateProfileStringA(section, key, QuoteIniText(text, quoted, sizeof quoted), g_settingsPath);
+}
+
+void WriteFormatted(const char* section, const char* key, const char* format, long value) {
+  char buf[32];
+  snprintf(buf, sizeof buf, format, value);
+  WritePrivateProfileStringA(section, key, buf, g_settingsPath);
+}
+
+// The restored rectangle that GetWindowPlacement gives is in work-area
+// coordinates; the file holds screen coordinates.
+void RestoredScreenRect(HWND wnd, const WINDOWPLACEMENT& wp, RECT* r) {
+  *r = wp.rcNormalPosition;
+  if (GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return;
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoA(MonitorFromRect(r, MONITOR_DEFAULTTONEAREST), &mi)) {
+    OffsetRect(r, mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+  }
+}
+
+}  // namespace
+
+void LoadSettings(RECT* windowRect) {
+  // Drop any cached copy of the file, so that what is read is what the file
+  // holds now (Wine keeps a deleted file's last contents otherwise).
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, g_settingsPath);
+  RECT r;
+  r.left = ReadNumber(SEC_WINDOW, "left", 0);
+  r.top = ReadNumber(SEC_WINDOW, "top", 0);
+  r.right = ReadNumber(SEC_WINDOW, "right", 150);
+  r.bottom = ReadNumber(SEC_WINDOW, "bottom", 300);
+  if (windowRect) *windowRect = r;
+
+  ViewerSettings& s = g_settings;
+  s.startKey = ReadNumber(SEC_EDITOR, KEY_STARTKEY, 1);
+  ReadText(SEC_HEADING, KEY_HEADINGSTR, "//", s.headingString, 255);
+  ReadText(SEC_HEADING, KEY_RANKCHAR, ".", s.rankChar, 9);
+  s.autoExpandDepth = ReadNumber(SEC_TREE, KEY_DEPTH, 0);
+  ReadText(SEC_TREE, KEY_FONTNAME, "", s.fontName, 254);
+  s.fontHeight = ReadNumber(SEC_TREE, KEY_FONTHEIGHT, 0);
+  s.fontCharset = ReadNumber(SEC_TREE, KEY_FONTCHARSET, 0);
+  s.textColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_TEXTCOLOR, 0x000000));
+  s.backColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_BACKCOLOR, 0xC0C0C0));
+  s.lineColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_LINECOLOR, 0x808080));
+  s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, 1);
+  s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, 1);
+  s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, 0);
+}
+
+void SaveSettings(HWND mainWnd) {
+  RECT r = {0, 0, 150, 300};
+  WINDOWPLACEMENT wp = {};
+  wp.length = sizeof wp;
+  if (mainWnd && (IsIconic(mainWnd) || IsZoomed(mainWnd)) && GetWindowPlacement(mainWnd, &wp)) {
+    RestoredScreenRect(mainWnd, wp, &r);
+  } else if (mainWnd) {
+    GetWindowRect(mainWnd, &r);
+  }
+  WriteFormatted(SEC_WINDOW, "left", "%ld", r.left);
+  WriteFormatted(SEC_WINDOW, "top", "%ld", r.top);
+  WriteFormatted(SEC_WINDOW, "right", "%ld", r.right);
+  WriteFormatted(SEC_WINDOW, "bottom", "%ld", r.bottom);
+
+  const ViewerSettings& s = g_settings;
+  WriteFormatted(SEC_EDITOR, KEY_STARTKEY, "%ld", s.startKey);
+  WriteText(SEC_HEADING, KEY_HEADINGSTR, s.headingString);
+  WriteText(SEC_HEADING, KEY_RANKCHAR, s.rankChar);
+  WriteFormatted(SEC_TREE, KEY_DEPTH, "%ld", s.autoExpandDepth);
+  WriteText(SEC_TREE, KEY_FONTNAME, s.fontName);
+  WriteFormatted(SEC_TREE, KEY_FONTHEIGHT, "%ld", s.fontHeight);
+  WriteFormatted(SEC_TREE, KEY_FONTCHARSET, "%ld", s.fontCharset);
+  WriteFormatted(SEC_TREE, KEY_TEXTCOLOR, "%#lx", static_cast<long>(s.textColor));
+  WriteFormatted(SEC_TREE, KEY_BACKCOLOR, "%#lx", static_cast<long>(s.backColor));
+  WriteFormatted(SEC_TREE, KEY_LINECOLOR, "%#lx", static_cast<long>(s.lineColor));
+  WriteFormatted(SEC_OPTION, KEY_ACTIVATE, "%ld", s.activateEditorAfterJump);
+  WriteFormatted(SEC_OPTION, KEY_LINK, "%ld", s.linkWithEditor);
+  WriteFormatted(SEC_OPTION, KEY_TOPMOST, "%ld", s.topmost);
+}
