@@ -1,0 +1,164 @@
+// Times one outline transfer of 10,000 headlines to the real viewer and the
+// same sequence of pokes to a trivial DDE server (this program started a
+// second time with "--trivial-server"), in the same run, several rounds.
+//   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/link_bench.exe [rounds] [headlines]
+#include <windows.h>
+#include <ddeml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/wine/support/test_support.h"
+
+namespace {
+
+const char kTrivialService[] = "LinkBenchTrivial";
+const char kTrivialTopic[] = "Bench";
+
+// The trivial server: accepts its own name, copies every poke's first 255
+// bytes into a buffer as any server must, and acknowledges.
+DWORD g_serverInst;
+char g_serverData[256];
+bool g_serverQuit;
+
+HDDEDATA CALLBACK TrivialCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR,
+                                  ULONG_PTR) {
+  switch (type) {
+    case XTYP_CONNECT: {
+      char name[256] = "";
+      DdeQueryStringA(g_serverInst, hsz2, name, sizeof name, CP_WINANSI);
+      return reinterpret_cast<HDDEDATA>(strcmp(name, kTrivialService) == 0 ? TRUE : FALSE);
+    }
+    case XTYP_POKE: {
+      DWORD got = DdeGetData(data, reinterpret_cast<LPBYTE>(g_serverData), sizeof g_serverData - 1, 0);
+      g_serverData[got < sizeof g_serverData ? got : sizeof g_serverData - 1] = '\0';
+      return reinterpret_cast<HDDEDATA>(DDE_FACK);
+    }
+    case XTYP_EXECUTE:
+      g_serverQuit = true;
+      return reinterpret_cast<HDDEDATA>(DDE_FACK);
+  }
+  return nullptr;
+}
+
+int RunTrivialServer() {
+  if (DdeInitializeA(&g_serverInst, TrivialCallback, APPCLASS_STANDARD, 0) != DMLERR_NO_ERROR) return 1;
+  HSZ service = DdeCreateStringHandleA(g_serverInst, kTrivialService, CP_WINANSI);
+  DdeNameService(g_serverInst, service, nullptr, DNS_REGISTER);
+  MSG msg;
+  while (!g_serverQuit && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  DdeNameService(g_serverInst, service, nullptr, DNS_UNREGISTER);
+  DdeFreeStringHandle(g_serverInst, service);
+  DdeUninitialize(g_serverInst);
+  return 0;
+}
+
+struct Poke {
+  const char* item;
+  std::string text;
+};
+
+// A realistic outline: chapters, sections and subsections with Japanese
+// titles (some with a 0x5C second byte), a few deeper levels.
+std::vector<Poke> MakeTransfer(int headlines) {
+  std::vector<Poke> pokes = {{"__FileName__", "長編原稿ソース表.txt"}, {"__HideHandle__", "123456"},
+                             {"__ReSetSTART__", ""}};
+  const int pattern[] = {1, 2, 3, 3, 2, 3, 4, 4, 2, 3};
+  for (int i = 0; i < headlines; ++i) {
+    int rank = pattern[i % 10];
+    char line[128];
+    snprintf(line, sizeof line, "//%.*s第%d節　見出し表示の例文その%d", rank, "....", i / 10 + 1, i);
+    pokes.push_back({"__Headline__", line});
+  }
+  pokes.push_back({"__ReSetEND__", ""});
+  return pokes;
+}
+
+// Sends every poke over one conversation; answers the seconds taken, or a
+// negative value when a poke was not acknowledged.
+double SendAll(const char* service, const char* topic, const std::vector<Poke>& pokes) {
+  sktest::DdeTestClient client;
+  if (!client.Connect(service, topic)) return -1;
+  LARGE_INTEGER f, a, b;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&a);
+  for (const Poke& p : pokes)
+    if (!client.PokeText(p.item, p.text)) return -2;
+  QueryPerformanceCounter(&b);
+  return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+bool StartTrivialServer(PROCESS_INFORMATION* pi) {
+  char exe[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string cmd = std::string("\"") + exe + "\" --trivial-server";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  if (!CreateProcessA(exe, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi)) return false;
+  return sktest::WaitUntil([] { return sktest::CanConnect(kTrivialService, kTrivialTopic); }, 20000);
+}
+
+void StopTrivialServer(PROCESS_INFORMATION* pi) {
+  {
+    sktest::DdeTestClient client;
+    if (client.Connect(kTrivialService, kTrivialTopic)) client.ExecuteText("quit");
+  }
+  if (WaitForSingleObject(pi->hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi->hProcess, 1);
+  CloseHandle(pi->hThread);
+  CloseHandle(pi->hProcess);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], "--trivial-server") == 0) return RunTrivialServer();
+  int rounds = argc > 1 ? atoi(argv[1]) : 3;
+  int headlines = argc > 2 ? atoi(argv[2]) : 10000;
+  if (rounds < 1) rounds = 1;
+  if (headlines < 1) headlines = 1;
+
+  std::vector<Poke> pokes = MakeTransfer(headlines);
+  sktest::ViewerProcess viewer;
+  if (!viewer.Start()) {
+    fprintf(stderr, "viewer: %s\n", viewer.error().c_str());
+    return 1;
+  }
+  PROCESS_INFORMATION server = {};
+  if (!StartTrivialServer(&server)) {
+    fprintf(stderr, "the trivial server did not start\n");
+    return 1;
+  }
+
+  printf("outline transfer of %d headlines (%zu pokes), %d rounds\n", headlines, pokes.size(), rounds);
+  std::vector<double> viewerTimes, trivialTimes;
+  for (int r = 0; r < rounds; ++r) {
+    double t = SendAll(sktest::kViewerService, sktest::kViewerTopic, pokes);
+    double v = SendAll(kTrivialService, kTrivialTopic, pokes);
+    if (t < 0 || v < 0) {
+      fprintf(stderr, "a poke was not acknowledged (viewer %g, trivial %g)\n", t, v);
+      break;
+    }
+    viewerTimes.push_back(t);
+    trivialTimes.push_back(v);
+    printf("round %d: viewer %.3f s   trivial server %.3f s   ratio %.3f\n", r + 1, t, v, t / v);
+    fflush(stdout);
+  }
+  size_t items = sktest::ReadRemoteTree(viewer.tree()).size();
+  StopTrivialServer(&server);
+  viewer.Stop();
+  if (viewerTimes.empty()) return 1;
+  std::sort(viewerTimes.begin(), viewerTimes.end());
+  std::sort(trivialTimes.begin(), trivialTimes.end());
+  double vm = viewerTimes[viewerTimes.size() / 2], tm = trivialTimes[trivialTimes.size() / 2];
+  printf("median: viewer %.3f s (%.1f us per poke)   trivial server %.3f s (%.1f us per poke)   ratio %.3f\n", vm,
+         vm * 1e6 / pokes.size(), tm, tm * 1e6 / pokes.size(), vm / tm);
+  printf("viewer tree items after the transfers: %zu (expected %d)\n", items, headlines + 1);
+  return 0;
+}
