@@ -1,5 +1,6 @@
 // Upward line search over TeraPad's document on TeraPad's own line positions.
 #pragma once
+#include <cstddef>
 #include <string>
 
 class cls_TeraPad;
@@ -23,4 +24,5 @@ class CSearch {
   const char* m_text;
   int m_found;
   std::string m_heading;
+  size_t m_textLength;  // of m_text, measured once
 };

@@ -35,7 +35,15 @@ class cls_TeraPad {
   int m_firstVisibleLine;
   int m_caretLine;
   unsigned char m_initialising;
-  // further private helpers may follow
+
+  // Destroys the heap and zeroes every field.
+  void Clear();
+  // The text through TeraPad's shared-memory block; null when that fails.
+  char* ReadSharedText();
+  // The text of wnd through window messages, read in pieces when it is long
+  // (each piece but the last is deleted and later undone); null when no
+  // buffer could be made.
+  char* ReadWindowText(HWND wnd);
 };
 
 // Sends count key-down/key-up pairs of vk to the window.

@@ -1,0 +1,165 @@
+#include "bridge/terapad/dde_client.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr DWORD kTransactionTimeoutMs = 60000;
+
+// The client accepts nothing from the server outside its own transactions.
+HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+  return nullptr;
+}
+
+// Under Wine an answered request is followed by a late acknowledgement that
+// spoils the next transaction unless it has been dispatched; on Windows the
+// queue is simply empty here.
+void PumpPendingMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// Item string handle for one transaction, freed on every path.
+class ItemHandle {
+ public:
+  ItemHandle(DWORD instance, const char* item)
+      : m_instance(instance),
+        m_handle(instance && item ? DdeCreateStringHandleA(instance, item, CP_WINANSI) : nullptr) {}
+  ~ItemHandle() {
+    if (m_handle) DdeFreeStringHandle(m_instance, m_handle);
+  }
+  ItemHandle(const ItemHandle&) = delete;
+  ItemHandle& operator=(const ItemHandle&) = delete;
+  HSZ get() const { return m_handle; }
+
+ private:
+  DWORD m_instance;
+  HSZ m_handle;
+};
+
+}  // namespace
+
+CDdeClient::CDdeClient(const char* service, const char* topic)
+    : m_instance(0), m_service(nullptr), m_topic(nullptr), m_conversation(nullptr), m_initialised(0),
+      m_connected(0) {
+  if (DdeInitializeA(&m_instance, ClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+    m_instance = 0;
+    return;
+  }
+  m_service = DdeCreateStringHandleA(m_instance, service ? service : "", CP_WINANSI);
+  m_topic = DdeCreateStringHandleA(m_instance, topic ? topic : "", CP_WINANSI);
+  if (m_service && m_topic) {
+    m_initialised = 1;
+    return;
+  }
+  // Half an initialisation is no use: give the instance back at once.
+  if (m_service) DdeFreeStringHandle(m_instance, m_service);
+  if (m_topic) DdeFreeStringHandle(m_instance, m_topic);
+  m_service = nullptr;
+  m_topic = nullptr;
+  DdeUninitialize(m_instance);
+  m_instance = 0;
+}
+
+CDdeClient::~CDdeClient() {
+  if (m_conversation && m_connected == 1 && m_initialised == 1) DdeDisconnect(m_conversation);
+  if (m_instance) {
+    if (m_service) DdeFreeStringHandle(m_instance, m_service);
+    if (m_topic) DdeFreeStringHandle(m_instance, m_topic);
+    if (m_initialised == 1) DdeUninitialize(m_instance);
+  }
+  m_conversation = nullptr;
+  m_service = nullptr;
+  m_topic = nullptr;
+  m_connected = 0;
+  m_initialised = 0;
+  m_instance = 0;
+}
+
+int CDdeClient::Connect() {
+  if (!m_instance || m_initialised != 1) {
+    m_connected = 0;
+    return 0;
+  }
+  PumpPendingMessages();
+  m_conversation = DdeConnect(m_instance, m_service, m_topic, nullptr);
+  // A pending error of an earlier failed transaction fails this connect too.
+  const UINT error = DdeGetLastError(m_instance);
+  m_connected = (error == DMLERR_NO_ERROR && m_conversation) ? 1 : 0;
+  return m_connected;
+}
+
+int CDdeClient::Disconnect() {
+  if (!m_conversation || m_connected != 1 || m_initialised != 1) return 0;
+  if (!DdeDisconnect(m_conversation)) return 0;
+  m_conversation = nullptr;
+  m_connected = 0;
+  return 1;
+}
+
+int CDdeClient::Request(const char* item, std::string& out) {
+  ItemHandle itemHandle(m_instance, item);
+  if (!m_conversation || m_connected != 1 || !itemHandle.get()) return 0;
+
+  PumpPendingMessages();
+  HDDEDATA data = DdeClientTransaction(nullptr, 0, m_conversation, itemHandle.get(), CF_TEXT, XTYP_REQUEST,
+                                       kTransactionTimeoutMs, nullptr);
+  PumpPendingMessages();
+  if (!data) return 0;
+  if (DdeGetLastError(m_instance) != DMLERR_NO_ERROR) {
+    DdeFreeDataHandle(data);
+    return 0;
+  }
+
+  const DWORD size = DdeGetData(data, nullptr, 0, 0);
+  char* copy = new (std::nothrow) char[static_cast<size_t>(size) + 1];
+  if (!copy) {
+    DdeFreeDataHandle(data);
+    return 0;
+  }
+  const DWORD got = size ? DdeGetData(data, reinterpret_cast<LPBYTE>(copy), size, 0) : 0;
+  copy[got <= size ? got : size] = '\0';
+  DdeFreeDataHandle(data);
+
+  // A reply without a terminating NUL is taken whole.
+  out.assign(copy, strnlen(copy, got <= size ? got : size));
+  delete[] copy;
+  return 1;
+}
+
+int CDdeClient::Poke(const char* item, const char* text) {
+  ItemHandle itemHandle(m_instance, item);
+  if (!m_conversation || m_connected != 1 || !itemHandle.get()) return 0;
+  if (!text) text = "";
+
+  PumpPendingMessages();
+  DWORD status = 0;
+  const size_t length = strlen(text) + 1;  // the terminating NUL goes too
+  HDDEDATA result = DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(text)),
+                                         static_cast<DWORD>(length), m_conversation, itemHandle.get(), CF_TEXT,
+                                         XTYP_POKE, kTransactionTimeoutMs, &status);
+  if (!result) return 0;
+  if (DdeGetLastError(m_instance) != DMLERR_NO_ERROR) return 0;
+  // Wine returns a non-zero result even when the server refused; the
+  // acknowledgement status says what really happened.
+  return (status & DDE_FACK) ? 1 : 0;
+}
+
+int CDdeClient::Execute(const char* command) {
+  if (!m_conversation || m_connected != 1) return 0;
+  if (!command) command = "";
+
+  PumpPendingMessages();
+  DWORD status = 0;
+  const size_t length = strlen(command) + 1;
+  HDDEDATA result = DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(command)),
+                                         static_cast<DWORD>(length), m_conversation, nullptr, 0, XTYP_EXECUTE,
+                                         kTransactionTimeoutMs, &status);
+  if (!result) return 0;
+  if (DdeGetLastError(m_instance) != DMLERR_NO_ERROR) return 0;
+  return (status & DDE_FACK) ? 1 : 0;
+}

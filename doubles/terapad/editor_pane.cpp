@@ -1,0 +1,394 @@
+#include "doubles/terapad/editor_pane.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "doubles/terapad/double_protocol.h"
+
+namespace {
+
+struct UndoStep {
+  size_t position;
+  std::string bytes;
+};
+
+struct PaneState {
+  std::string text;
+  std::vector<size_t> lineStarts{0};  // byte offset of every line's first byte
+  size_t anchor = 0;                  // selection as the last EM_SETSEL gave it
+  size_t caret = 0;
+  long firstVisible = 0;
+  std::vector<UndoStep> undo;
+  int lineHeight = 16;
+  HFONT font = nullptr;
+  long counts[TPD_Q_COUNT] = {};
+
+  size_t SelStart() const { return std::min(anchor, caret); }
+  size_t SelEnd() const { return std::max(anchor, caret); }
+  long LineCount() const { return static_cast<long>(lineStarts.size()); }
+};
+
+PaneState* StateOf(HWND pane) {
+  if (!pane) return nullptr;
+  return reinterpret_cast<PaneState*>(GetWindowLongPtrA(pane, GWLP_USERDATA));
+}
+
+// Lines end at CRLF, at a lone LF and at a lone CR, as in a text editor
+// that opens files of any origin.
+void IndexLines(PaneState& s) {
+  s.lineStarts.assign(1, 0);
+  const std::string& t = s.text;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r') {
+      if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+      s.lineStarts.push_back(i + 1);
+    } else if (t[i] == '\n') {
+      s.lineStarts.push_back(i + 1);
+    }
+  }
+}
+
+long LineOf(const PaneState& s, size_t position) {
+  position = std::min(position, s.text.size());
+  auto it = std::upper_bound(s.lineStarts.begin(), s.lineStarts.end(), position);
+  return static_cast<long>(it - s.lineStarts.begin()) - 1;
+}
+
+// Bytes of a line without its line break.
+size_t LineLength(const PaneState& s, long line) {
+  const size_t start = s.lineStarts[static_cast<size_t>(line)];
+  size_t end = line + 1 < s.LineCount() ? s.lineStarts[static_cast<size_t>(line) + 1] : s.text.size();
+  while (end > start && (s.text[end - 1] == '\n' || s.text[end - 1] == '\r')) --end;
+  return end - start;
+}
+
+long PageLines(HWND pane, const PaneState& s) {
+  RECT rc;
+  GetClientRect(pane, &rc);
+  return std::max<long>(1, (rc.bottom - rc.top) / std::max(1, s.lineHeight));
+}
+
+void ScrollCaretIntoView(HWND pane, PaneState& s) {
+  const long line = LineOf(s, s.caret);
+  const long page = PageLines(pane, s);
+  if (line < s.firstVisible) s.firstVisible = line;
+  if (line >= s.firstVisible + page) s.firstVisible = line - page + 1;
+  if (s.firstVisible < 0) s.firstVisible = 0;
+}
+
+void Select(HWND pane, PaneState& s, size_t anchor, size_t caret) {
+  s.anchor = std::min(anchor, s.text.size());
+  s.caret = std::min(caret, s.text.size());
+  ScrollCaretIntoView(pane, s);
+  InvalidateRect(pane, nullptr, TRUE);
+}
+
+// Largest count of bytes, at most limit, that ends on a character boundary:
+// a window answering an ANSI request never hands out half a character.
+size_t WholeCharacters(const std::string& t, size_t limit) {
+  if (limit >= t.size()) return t.size();
+  size_t i = 0;
+  while (i < limit) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    const size_t step = IsDBCSLeadByteEx(932, c) && i + 1 < t.size() ? 2 : 1;
+    if (i + step > limit) break;
+    i += step;
+  }
+  return i;
+}
+
+void MoveByPage(HWND pane, PaneState& s, long direction) {
+  const long page = PageLines(pane, s);
+  const long line = LineOf(s, s.caret);
+  const size_t column = s.caret - s.lineStarts[static_cast<size_t>(line)];
+  const long last = s.LineCount() - 1;
+  const long target = std::clamp(line + direction * page, 0L, last);
+  s.firstVisible = std::clamp(s.firstVisible + direction * page, 0L, last);
+  const size_t position = s.lineStarts[static_cast<size_t>(target)] + std::min(column, LineLength(s, target));
+  Select(pane, s, position, position);
+}
+
+void MoveByLine(HWND pane, PaneState& s, long direction) {
+  const long line = LineOf(s, s.caret);
+  const size_t column = s.caret - s.lineStarts[static_cast<size_t>(line)];
+  const long target = std::clamp(line + direction, 0L, s.LineCount() - 1);
+  const size_t position = s.lineStarts[static_cast<size_t>(target)] + std::min(column, LineLength(s, target));
+  Select(pane, s, position, position);
+}
+
+void Paint(HWND pane, PaneState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(pane, &ps);
+  HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : GetStockObject(DEFAULT_GUI_FONT));
+  const long page = PageLines(pane, s);
+  const long caretLine = LineOf(s, s.caret);
+  for (long i = 0; i <= page && s.firstVisible + i < s.LineCount(); ++i) {
+    const long line = s.firstVisible + i;
+    const size_t start = s.lineStarts[static_cast<size_t>(line)];
+    const int y = static_cast<int>(i) * s.lineHeight;
+    const char* mark = line == caretLine ? ">" : " ";
+    TextOutA(dc, 0, y, mark, 1);
+    TabbedTextOutA(dc, 12, y, s.text.data() + start, static_cast<int>(LineLength(s, line)), 0, nullptr, 12);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(pane, &ps);
+}
+
+LRESULT OnGetText(PaneState& s, WPARAM size, LPARAM buffer) {
+  ++s.counts[TPD_Q_GETTEXT];
+  char* out = reinterpret_cast<char*>(buffer);
+  if (!out || size == 0) return 0;
+  const size_t n = WholeCharacters(s.text, static_cast<size_t>(size) - 1);
+  memcpy(out, s.text.data(), n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnGetSel(PaneState& s, WPARAM startOut, LPARAM endOut) {
+  const size_t start = s.SelStart();
+  const size_t end = s.SelEnd();
+  if (startOut) *reinterpret_cast<DWORD*>(startOut) = static_cast<DWORD>(start);
+  if (endOut) *reinterpret_cast<DWORD*>(endOut) = static_cast<DWORD>(end);
+  if (start > 0xFFFF || end > 0xFFFF) return -1;
+  return static_cast<LRESULT>(MAKELONG(start, end));
+}
+
+LRESULT OnSetSel(HWND pane, PaneState& s, WPARAM wp, LPARAM lp) {
+  ++s.counts[TPD_Q_SETSEL];
+  const long start = static_cast<long>(wp);
+  const long end = static_cast<long>(lp);
+  if (start == -1) {  // drop the selection, keep the caret
+    Select(pane, s, s.caret, s.caret);
+    return 0;
+  }
+  const size_t size = s.text.size();
+  const size_t a = start < 0 ? 0 : static_cast<size_t>(start);
+  const size_t c = end < 0 ? size : static_cast<size_t>(end);
+  Select(pane, s, a, c);
+  return 0;
+}
+
+LRESULT OnClear(HWND pane, PaneState& s) {
+  ++s.counts[TPD_Q_CLEAR];
+  const size_t start = s.SelStart();
+  const size_t end = s.SelEnd();
+  if (start == end) return 0;
+  s.undo.push_back(UndoStep{start, s.text.substr(start, end - start)});
+  s.text.erase(start, end - start);
+  IndexLines(s);
+  Select(pane, s, start, start);
+  return 0;
+}
+
+LRESULT OnUndo(HWND pane, PaneState& s) {
+  ++s.counts[TPD_Q_UNDO];
+  if (s.undo.empty()) return FALSE;
+  UndoStep step = std::move(s.undo.back());
+  s.undo.pop_back();
+  const size_t position = std::min(step.position, s.text.size());
+  s.text.insert(position, step.bytes);
+  IndexLines(s);
+  Select(pane, s, position, position + step.bytes.size());
+  return TRUE;
+}
+
+LRESULT OnLineFromChar(PaneState& s, WPARAM wp) {
+  const long position = static_cast<long>(wp);
+  // -1: the line of the caret, or of the selection's start.
+  if (position < 0) return LineOf(s, s.SelStart());
+  return LineOf(s, static_cast<size_t>(position));
+}
+
+LRESULT OnLineIndex(PaneState& s, WPARAM wp) {
+  ++s.counts[TPD_Q_LINEINDEX];
+  long line = static_cast<long>(wp);
+  if (line == -1) line = LineOf(s, s.caret);
+  if (line < 0 || line >= s.LineCount()) return -1;
+  return static_cast<LRESULT>(s.lineStarts[static_cast<size_t>(line)]);
+}
+
+LRESULT OnKeyDown(HWND pane, PaneState& s, WPARAM vk) {
+  switch (vk) {
+    case VK_NEXT:
+      ++s.counts[TPD_Q_PAGE_DOWN];
+      MoveByPage(pane, s, 1);
+      return 0;
+    case VK_PRIOR:
+      MoveByPage(pane, s, -1);
+      return 0;
+    case VK_DOWN:
+      MoveByLine(pane, s, 1);
+      return 0;
+    case VK_UP:
+      MoveByLine(pane, s, -1);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT OnCreate(HWND pane, const CREATESTRUCTA* create) {
+  PaneState* s = new PaneState;
+  const std::string* text = static_cast<const std::string*>(create->lpCreateParams);
+  if (text) s->text = *text;
+  IndexLines(*s);
+  s->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HDC dc = GetDC(pane);
+  HGDIOBJ old = SelectObject(dc, s->font);
+  TEXTMETRICA tm;
+  if (GetTextMetricsA(dc, &tm)) s->lineHeight = std::max<int>(1, tm.tmHeight + tm.tmExternalLeading);
+  SelectObject(dc, old);
+  ReleaseDC(pane, dc);
+  SetWindowLongPtrA(pane, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+  return 0;
+}
+
+LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) return OnCreate(pane, reinterpret_cast<const CREATESTRUCTA*>(lp));
+  PaneState* s = StateOf(pane);
+  if (!s) return DefWindowProcA(pane, msg, wp, lp);
+  switch (msg) {
+    case WM_GETTEXTLENGTH:
+      ++s->counts[TPD_Q_GETTEXTLENGTH];
+      return static_cast<LRESULT>(s->text.size());
+    case WM_GETTEXT:
+      return OnGetText(*s, wp, lp);
+    case WM_SETTEXT:
+      s->text = lp ? reinterpret_cast<const char*>(lp) : "";
+      s->undo.clear();
+      IndexLines(*s);
+      s->firstVisible = 0;
+      Select(pane, *s, 0, 0);
+      return TRUE;
+    case EM_GETSEL:
+      return OnGetSel(*s, wp, lp);
+    case EM_SETSEL:
+      return OnSetSel(pane, *s, wp, lp);
+    case WM_CLEAR:
+      return OnClear(pane, *s);
+    case EM_UNDO:
+      return OnUndo(pane, *s);
+    case EM_CANUNDO:
+      return s->undo.empty() ? FALSE : TRUE;
+    case EM_EMPTYUNDOBUFFER:
+      s->undo.clear();
+      return 0;
+    case EM_LINEFROMCHAR:
+      return OnLineFromChar(*s, wp);
+    case EM_LINEINDEX:
+      return OnLineIndex(*s, wp);
+    case EM_GETLINECOUNT:
+      return s->LineCount();
+    case EM_LINELENGTH: {
+      const long position = static_cast<long>(wp);
+      return static_cast<LRESULT>(LineLength(*s, LineOf(*s, position < 0 ? s->caret : static_cast<size_t>(position))));
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return s->firstVisible;
+    case EM_LINESCROLL:
+      s->firstVisible = std::clamp(s->firstVisible + static_cast<long>(lp), 0L, s->LineCount() - 1);
+      InvalidateRect(pane, nullptr, TRUE);
+      return TRUE;
+    case EM_SCROLLCARET:
+      ScrollCaretIntoView(pane, *s);
+      InvalidateRect(pane, nullptr, TRUE);
+      return TRUE;
+    case WM_KEYDOWN:
+      return OnKeyDown(pane, *s, wp);
+    case WM_KEYUP:
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(pane);
+      return 0;
+    case WM_PAINT:
+      Paint(pane, *s);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(pane, GWLP_USERDATA, 0);
+      delete s;
+      return DefWindowProcA(pane, msg, wp, lp);
+    default:
+      return DefWindowProcA(pane, msg, wp, lp);
+  }
+}
+
+uint32_t Fnv1a(const std::string& t) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : t) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+bool RegisterEditorPaneClass(HINSTANCE instance) {
+  WNDCLASSA wc = {};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = EditorPaneProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = EDITOR_PANE_CLASS;
+  return RegisterClassA(&wc) != 0;
+}
+
+HWND CreateEditorPane(HWND parent, HINSTANCE instance, const std::string& text, const RECT& place) {
+  return CreateWindowExA(WS_EX_CLIENTEDGE, EDITOR_PANE_CLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                         place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
+                         nullptr, instance, const_cast<std::string*>(&text));
+}
+
+const std::string* EditorPaneText(HWND pane) {
+  PaneState* s = StateOf(pane);
+  return s ? &s->text : nullptr;
+}
+
+void EditorPaneGoToLine(HWND pane, long line) {
+  PaneState* s = StateOf(pane);
+  if (!s) return;
+  line = std::clamp(line, 0L, s->LineCount() - 1);
+  const size_t position = s->lineStarts[static_cast<size_t>(line)];
+  Select(pane, *s, position, position);
+}
+
+LRESULT EditorPaneQuery(HWND pane, int query) {
+  PaneState* s = StateOf(pane);
+  if (!s) return query == TPD_Q_EDITOR ? 0 : -1;
+  switch (query) {
+    case TPD_Q_RESET:
+      for (long& c : s->counts) c = 0;
+      return 1;
+    case TPD_Q_GETTEXT:
+    case TPD_Q_CLEAR:
+    case TPD_Q_UNDO:
+    case TPD_Q_PAGE_DOWN:
+    case TPD_Q_GETTEXTLENGTH:
+    case TPD_Q_LINEINDEX:
+    case TPD_Q_SETSEL:
+      return s->counts[query];
+    case TPD_Q_UNDO_DEPTH:
+      return static_cast<LRESULT>(s->undo.size());
+    case TPD_Q_SEL_START:
+      return static_cast<LRESULT>(s->SelStart());
+    case TPD_Q_SEL_END:
+      return static_cast<LRESULT>(s->SelEnd());
+    case TPD_Q_FIRST_VISIBLE:
+      return s->firstVisible;
+    case TPD_Q_CARET_LINE:
+      return LineOf(*s, s->caret);
+    case TPD_Q_TEXT_LENGTH:
+      return static_cast<LRESULT>(s->text.size());
+    case TPD_Q_TEXT_HASH:
+      return static_cast<LRESULT>(Fnv1a(s->text));
+    case TPD_Q_PAGE_LINES:
+      return PageLines(pane, *s);
+    case TPD_Q_LINE_COUNT:
+      return s->LineCount();
+    case TPD_Q_EDITOR:
+      return reinterpret_cast<LRESULT>(pane);
+    default:
+      return -1;
+  }
+}
