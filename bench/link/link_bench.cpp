@@ -119,7 +119,7 @@ void StopTrivialServer(PROCESS_INFORMATION* pi) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], "--trivial-server") == 0) return RunTrivialServer();
-  int rounds = argc > 1 ? atoi(argv[1]) : 3;
+  int rounds = argc > 1 ? atoi(argv[1]) : 5;
   int headlines = argc > 2 ? atoi(argv[2]) : 10000;
   if (rounds < 1) rounds = 1;
   if (headlines < 1) headlines = 1;
@@ -159,6 +159,10 @@ int main(int argc, char** argv) {
   double vm = viewerTimes[viewerTimes.size() / 2], tm = trivialTimes[trivialTimes.size() / 2];
   printf("median: viewer %.3f s (%.1f us per poke)   trivial server %.3f s (%.1f us per poke)   ratio %.3f\n", vm,
          vm * 1e6 / pokes.size(), tm, tm * 1e6 / pokes.size(), vm / tm);
+  // Load on the machine only ever adds time: the best rounds are the
+  // steadiest comparison.
+  printf("best:   viewer %.3f s   trivial server %.3f s   ratio %.3f\n", viewerTimes.front(), trivialTimes.front(),
+         viewerTimes.front() / trivialTimes.front());
   printf("viewer tree items after the transfers: %zu (expected %d)\n", items, headlines + 1);
   return 0;
 }

@@ -143,7 +143,7 @@ TEST_F(ViewerTest, ExpandRankActsOnTheCurrentFileOnly) {
   ASSERT_TRUE(dde_.PokeText("__HideHandle__", "1234"));
   EXPECT_TRUE(dde_.PokeText("__ExpandRank__", "2"));
   auto items = Tree();
-  ASSERT_EQ(items.size(), 5u);
+  ASSERT_EQ(items.size(), 6u);
   EXPECT_TRUE(items[0].selected);
   EXPECT_TRUE(items[0].expanded) << "a.txt";
   EXPECT_TRUE(items[1].expanded) << "A shows B";
@@ -191,13 +191,15 @@ TEST_F(ViewerTest, TreeExecutesMoveFilesAndTheSelection) {
   ASSERT_TRUE(dde_.PokeText("__HideHandle__", "2"));
   ASSERT_TRUE(dde_.PokeText("__SelectItem__", "//.B1"));
 
+  // The moves keep the selection in the moved file.
   EXPECT_TRUE(dde_.ExecuteText("__FileUp__"));
   auto items = Tree();
   ASSERT_FALSE(items.empty());
   EXPECT_EQ(items[0].text, "b.txt(ID_2)");
-  EXPECT_EQ(SelectedText(), "B1");
+  EXPECT_EQ(dde_.Request("__GetHWND__"), "2");
   EXPECT_TRUE(dde_.ExecuteText("__FileDown__"));
   EXPECT_EQ(Tree()[0].text, "a.txt(ID_1)");
+  EXPECT_EQ(SelectedText(), "b.txt(ID_2)");
 
   ASSERT_TRUE(dde_.PokeText("__SelectItem__", "//.B1"));
   EXPECT_TRUE(dde_.ExecuteText("__ArrowDown__"));

@@ -1,11 +1,32 @@
 #include "tests/wine/support/test_support.h"
 
+#include <dde.h>
+
 namespace sktest {
 
 namespace {
 
 HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
   return nullptr;
+}
+
+// Under Wine an answered request is followed by one more WM_DDE_ACK from the
+// server, usually at once but later when the machine is busy; a transaction
+// started before it lands fails or gets the previous answer. Waits for it (a
+// bounded wait: Windows sends none) and dispatches whatever else arrives.
+void DrainLateAck(DWORD limitMs) {
+  DWORD start = GetTickCount();
+  bool seen = false;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_DDE_ACK) seen = true;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (seen || GetTickCount() - start >= limitMs) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
 }
 
 }  // namespace
@@ -90,7 +111,10 @@ bool DdeTestClient::RequestBytes(const char* item, std::string* bytes, UINT form
     DdeFreeDataHandle(data);
   }
   if (hItem) DdeFreeStringHandle(inst_, hItem);
-  PumpMessages();
+  if (data)
+    DrainLateAck(200);
+  else
+    PumpMessages();
   return data != nullptr;
 }
 

@@ -53,7 +53,8 @@ class DdeTestClient {
   void Disconnect();
   bool connected() const { return conv_ != nullptr; }
 
-  // Request in the given format. *ok (optional) tells whether data came
+  // Request in the given format (waits for the late acknowledgement Wine
+  // sends after an answer). *ok (optional) tells whether data came
   // back; the text is the data up to its first NUL (or all of it).
   std::string Request(const char* item, UINT format = CF_TEXT, bool* ok = nullptr,
                       DWORD timeoutMs = 10000);
