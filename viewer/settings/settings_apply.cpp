@@ -17,6 +17,20 @@ void CorrectOutOfRange() {
   if (s.autoExpandDepth < 0 || s.autoExpandDepth > 19) s.autoExpandDepth = 1;
 }
 
+struct OwnedWindows {
+  HWND owner;
+  HWND list[32];
+  int count;
+};
+
+BOOL CALLBACK CollectOwned(HWND wnd, LPARAM lp) {
+  OwnedWindows* o = reinterpret_cast<OwnedWindows*>(lp);
+  if (GetWindow(wnd, GW_OWNER) != o->owner) return TRUE;
+  if (o->count >= static_cast<int>(sizeof o->list / sizeof o->list[0])) return FALSE;
+  o->list[o->count++] = wnd;
+  return TRUE;
+}
+
 HFONT CreateAppliedFont() {
   LOGFONTA lf = {};
   lf.lfHeight = g_settings.fontHeight;
@@ -34,11 +48,23 @@ HFONT CreateAppliedFont() {
 
 void ApplyTopmost(HWND mainWnd) {
   if (!mainWnd) return;
-  // The owned pop-ups (the tooltips) are left where they are: Wine otherwise
-  // lifts them first and then slots the window in behind them without making
-  // it topmost.
-  SetWindowPos(mainWnd, g_settings.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  if (!g_settings.topmost) {
+    SetWindowPos(mainWnd, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    return;
+  }
+  SetWindowPos(mainWnd, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  if (GetWindowLongA(mainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) return;
+  // Wine lifts the window's owned pop-ups (the tooltips) first and then slots
+  // the window in behind them without the topmost flag. Without owned
+  // windows for the moment of the call it goes into the topmost band.
+  OwnedWindows owned = {mainWnd, {}, 0};
+  EnumThreadWindows(GetWindowThreadProcessId(mainWnd, nullptr), CollectOwned, reinterpret_cast<LPARAM>(&owned));
+  for (int i = 0; i < owned.count; ++i) SetWindowLongPtrA(owned.list[i], GWLP_HWNDPARENT, 0);
+  SetWindowPos(mainWnd, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  for (int i = 0; i < owned.count; ++i) {
+    SetWindowLongPtrA(owned.list[i], GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWnd));
+  }
 }
 
 void MatchHookToOption(HWND mainWnd) {
