@@ -96,6 +96,11 @@ int CDdeClient::Connect() {
 int CDdeClient::Disconnect() {
   if (!m_conversation || m_connected != 1 || m_initialised != 1) return 0;
   if (!DdeDisconnect(m_conversation)) return 0;
+  // Under Wine the late acknowledgement of an answered request is taken in
+  // while the conversation terminates and leaves DMLERR_NOTPROCESSED
+  // pending; it belongs to the conversation just closed and must not fail
+  // the next Connect.
+  DdeGetLastError(m_instance);
   m_conversation = nullptr;
   m_connected = 0;
   return 1;
