@@ -1,0 +1,139 @@
+// Prints figures; asserts nothing. Run under Wine on a display:
+//   wine-run.sh bin/tree_bench.exe
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "viewer/link/link.h"
+#include "viewer/res/resource.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// n heading lines over five ranks, without jumps.
+std::vector<std::string> Lines(int n) {
+  static const int kRanks[10] = {1, 2, 3, 4, 5, 4, 5, 3, 4, 2};
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    lines.push_back("//" + std::string(static_cast<size_t>(kRanks[i % 10]), '.') + "見出し " + std::to_string(i));
+  return lines;
+}
+
+double InsertAll(const std::vector<std::string>& lines) {
+  double t0 = Now();
+  for (const std::string& l : lines) InsertOutlineItem(g_hTree, false, l.c_str());
+  return Now() - t0;
+}
+
+void Command(int id) { SendMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+double Timed(int id) {
+  double t0 = Now();
+  Command(id);
+  Pump();
+  return Now() - t0;
+}
+
+void InsertionPerHeading() {
+  std::printf("Insertion per heading (InsertOutlineItem, redraw on):\n");
+  std::printf("%8s  %18s  %18s  %14s\n", "headings", "new node (us)", "existing (us)", "restart (ms)");
+  double first = 0;
+  for (int n : {1000, 5000, 20000}) {
+    std::vector<std::string> lines = Lines(n);
+    DeleteAllFiles();
+    Pump();
+    InsertOutlineItem(g_hTree, true, "bench.txt(ID_1)");
+    double fresh = InsertAll(lines);
+    // The same file again, fully expanded and shown: its start collapses and
+    // empties it, then the headings go in anew.
+    ExpandToDepth(TreeView_GetChild(g_hTree, FindFileNode(1)), 19);
+    TreeView_Expand(g_hTree, FindFileNode(1), TVE_EXPAND);
+    Pump();
+    double t0 = Now();
+    InsertOutlineItem(g_hTree, true, "bench.txt(ID_1)");
+    double restart = Now() - t0;
+    double again = InsertAll(lines);
+    double perFresh = fresh / n * 1e6, perAgain = again / n * 1e6;
+    if (n == 1000) first = perFresh > perAgain ? perFresh : perAgain;
+    std::printf("%8d  %18.2f  %18.2f  %14.1f\n", n, perFresh, perAgain, restart * 1e3);
+    if (n == 20000) {
+      double worst = perFresh > perAgain ? perFresh : perAgain;
+      std::printf("ratio of the cost per heading, 20,000 to 1,000: %.2f\n", worst / first);
+    }
+  }
+}
+
+void BulkActions() {
+  const int n = 10000;
+  std::vector<std::string> lines = Lines(n);
+  DeleteAllFiles();
+  Pump();
+  // The whole rebuild transfer as the link service runs it.
+  lstrcpyA(currentFileId, "1");
+  g_settings.autoExpandDepth = 1;
+  double t0 = Now();
+  BeginOutlineTransfer("bench.txt");
+  StartOutlineFile();
+  for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+  EndOutlineTransfer();
+  Pump();
+  double insert = Now() - t0;
+  InsertOutlineItem(g_hTree, true, "other.txt(ID_2)");
+  InsertOutlineItem(g_hTree, false, "//.x");
+  TreeView_SelectItem(g_hTree, FindFileNode(1));
+
+  std::printf("\nBulk actions on a file of %d headings over five ranks:\n", n);
+  std::printf("%-26s %10.1f ms\n", "rebuild transfer", insert * 1e3);
+  struct {
+    const char* name;
+    int command;
+  } actions[] = {{"expand-all (Ctrl+E)", IDM_EXPANDALL},
+                 {"expand-rank 2 (Ctrl+2)", IDM_EXPAND2},
+                 {"collapse-all (Ctrl+C)", IDM_COLLAPSEALL},
+                 {"expand-all again", IDM_EXPANDALL},
+                 {"file-down (Ctrl+N)", IDM_FILEDOWN}};
+  for (const auto& a : actions) {
+    double t = Timed(a.command);
+    std::printf("%-26s %10.1f ms  (%.2f x the transfer)\n", a.name, t * 1e3, t / insert);
+  }
+}
+
+}  // namespace
+
+int main() {
+  HWND main = StartViewerWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+  if (!main || !g_hTree) {
+    std::printf("the main window could not be created\n");
+    return 1;
+  }
+  MoveWindow(main, 0, 0, 300, 500, TRUE);
+  Pump();
+  InsertionPerHeading();
+  BulkActions();
+  std::fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,182 @@
+// Collapsing, expanding and moving one file at a time: the file of the
+// selected item. None of them ever acts on the whole tree.
+#include "common/text_rules.h"
+#include "viewer/link/link.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+namespace {
+
+// Expanding, collapsing or copying item by item with redraw on recomputes the
+// visible order and the scroll bars at every step (very slow under Wine); the
+// tree is painted once at the end instead.
+// Holds nest (expand-rank collapses first): only the outermost one switches.
+class RedrawHold {
+ public:
+  explicit RedrawHold(HWND tree) : tree_(tree) {
+    if (tree_ && depth_++ == 0) SendMessageA(tree_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~RedrawHold() {
+    if (!tree_ || --depth_ != 0) return;
+    SendMessageA(tree_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(tree_, nullptr, TRUE);
+  }
+  RedrawHold(const RedrawHold&) = delete;
+  RedrawHold& operator=(const RedrawHold&) = delete;
+
+ private:
+  static int depth_;
+  HWND tree_;
+};
+int RedrawHold::depth_ = 0;
+
+HTREEITEM SelectedFile() { return g_hTree ? FileNodeOfItem(TreeView_GetSelection(g_hTree)) : nullptr; }
+
+struct ItemCopy {
+  char text[ITEM_TEXT_SIZE];
+  TVITEMA item;
+};
+
+// Text (at most 255 bytes), images, item data, children indicator and, when
+// asked, the expanded state.
+bool ReadForCopy(HTREEITEM source, bool withState, ItemCopy* copy) {
+  copy->text[0] = '\0';
+  TVITEMA& tvi = copy->item;
+  tvi = TVITEMA();
+  tvi.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+  if (withState) {
+    tvi.mask |= TVIF_STATE;
+    tvi.stateMask = TVIS_EXPANDED;
+  }
+  tvi.hItem = source;
+  tvi.pszText = copy->text;
+  tvi.cchTextMax = ITEM_TEXT_SIZE;
+  if (!SendMessageA(g_hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi))) return false;
+  if (tvi.pszText != copy->text) CopyBounded(copy->text, sizeof copy->text, tvi.pszText);
+  copy->text[ITEM_TEXT_SIZE - 1] = '\0';
+  tvi.pszText = copy->text;
+  tvi.mask &= ~TVIF_HANDLE;
+  tvi.hItem = nullptr;
+  if (withState) tvi.state &= TVIS_EXPANDED;
+  return true;
+}
+
+HTREEITEM InsertCopy(HTREEITEM parent, HTREEITEM after, const ItemCopy& copy) {
+  TVINSERTSTRUCTA ins = {};
+  ins.hParent = parent;
+  ins.hInsertAfter = after;
+  ins.item = copy.item;
+  return reinterpret_cast<HTREEITEM>(SendMessageA(g_hTree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+HTREEITEM CopyTreeItemAfter(HTREEITEM parent, HTREEITEM item, HTREEITEM after) {
+  ItemCopy copy;
+  if (!ReadForCopy(item, true, &copy)) return nullptr;
+  return InsertCopy(parent, after, copy);
+}
+
+}  // namespace
+
+void CollapseSubtree(HTREEITEM first) {
+  HWND tree = g_hTree;
+  for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
+    HTREEITEM child = TreeView_GetChild(tree, item);
+    if (!child) continue;
+    CollapseSubtree(child);
+    TreeView_Expand(tree, item, TVE_COLLAPSE);
+  }
+}
+
+void ExpandToDepth(HTREEITEM first, int depth) {
+  if (depth == 0) return;
+  HWND tree = g_hTree;
+  for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
+    HTREEITEM child = TreeView_GetChild(tree, item);
+    if (!child || depth < 2) continue;
+    TreeView_Expand(tree, item, TVE_EXPAND);
+    ExpandToDepth(child, depth - 1);
+  }
+}
+
+HTREEITEM CollapseFile() {
+  HTREEITEM file = SelectedFile();
+  if (!file) return nullptr;
+  RedrawHold hold(g_hTree);
+  TreeView_Expand(g_hTree, file, TVE_COLLAPSE);
+  CollapseSubtree(TreeView_GetChild(g_hTree, file));
+  return file;
+}
+
+void ExpandAll() {
+  HTREEITEM sel = TreeView_GetSelection(g_hTree);
+  HTREEITEM file = FileNodeOfItem(sel);
+  if (!file) return;
+  RedrawHold hold(g_hTree);
+  TreeView_Expand(g_hTree, file, TVE_COLLAPSE);
+  ExpandToDepth(TreeView_GetChild(g_hTree, file), MAX_RANK);
+  TreeView_Expand(g_hTree, file, TVE_EXPAND);
+  TreeView_SelectItem(g_hTree, sel);
+}
+
+void ExpandRank(int depth) {
+  RedrawHold hold(g_hTree);
+  HTREEITEM file = CollapseFile();
+  const int oneShot = oneShotExpandRank;
+  oneShotExpandRank = -1;
+  if (!file || oneShot == 0 || depth == 0) return;
+  if (oneShot > depth) depth = oneShot;
+  ExpandToDepth(TreeView_GetChild(g_hTree, file), depth);
+  TreeView_Expand(g_hTree, file, TVE_EXPAND);
+}
+
+void RebuildExpand(int depth) {
+  oneShotExpandRank = depth;
+  RequestRebuild();
+}
+
+void FileUp() {
+  HTREEITEM file = SelectedFile();
+  if (!file) return;
+  HTREEITEM prev = TreeView_GetPrevSibling(g_hTree, file);
+  if (!prev) return;
+  RedrawHold hold(g_hTree);
+  TreeView_Expand(g_hTree, file, TVE_COLLAPSE);
+  TreeView_Expand(g_hTree, prev, TVE_COLLAPSE);
+  if (CopySubtreeAfter(prev, file, false)) TreeView_DeleteItem(g_hTree, prev);
+}
+
+void FileDown() {
+  HTREEITEM file = SelectedFile();
+  if (!file) return;
+  HTREEITEM next = TreeView_GetNextSibling(g_hTree, file);
+  if (!next) return;
+  RedrawHold hold(g_hTree);
+  TreeView_Expand(g_hTree, file, TVE_COLLAPSE);
+  TreeView_Expand(g_hTree, next, TVE_COLLAPSE);
+  if (CopySubtreeAfter(file, next, true)) TreeView_DeleteItem(g_hTree, file);
+}
+
+HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item) { return CopyTreeItemAfter(parent, item, TVI_LAST); }
+
+void CopyChildren(HTREEITEM source, HTREEITEM dest) {
+  HWND tree = g_hTree;
+  // Each copy goes right after the previous one: no walk over the new
+  // parent's children.
+  HTREEITEM after = TVI_LAST;
+  for (HTREEITEM c = TreeView_GetChild(tree, source); c; c = TreeView_GetNextSibling(tree, c)) {
+    HTREEITEM n = CopyTreeItemAfter(dest, c, after);
+    if (!n) continue;
+    after = n;
+    CopyChildren(c, n);
+  }
+}
+
+HTREEITEM CopySubtreeAfter(HTREEITEM source, HTREEITEM after, bool select) {
+  ItemCopy copy;
+  if (!source || !ReadForCopy(source, false, &copy)) return nullptr;
+  HTREEITEM node = InsertCopy(TVI_ROOT, after, copy);
+  if (!node) return nullptr;
+  CopyChildren(source, node);
+  if (select) TreeView_SelectItem(g_hTree, node);
+  return node;
+}
