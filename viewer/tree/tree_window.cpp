@@ -99,6 +99,13 @@ void StartPan(HWND tree, LPARAM lParam) {
   if (cross) SetCursor(cross);
 }
 
+// Thumb tracking moves the view only: the control leaves the thumb to the
+// scroll bar, which is not being dragged here, so the thumb is set as well.
+void ScrollTo(HWND tree, int bar, int pos) {
+  SendMessageA(tree, bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
+  SetScrollPos(tree, bar, pos, TRUE);
+}
+
 void MovePan(HWND tree, LPARAM lParam) {
   g_pan.curX = LOWORD(lParam);
   g_pan.curY = HIWORD(lParam);
@@ -106,7 +113,7 @@ void MovePan(HWND tree, LPARAM lParam) {
   GetScrollRange(tree, SB_HORZ, &minPos, &maxPos);
   if (minPos != 0 || maxPos != 0) {
     int p = g_pan.startH + (g_pan.startX - g_pan.curX);
-    if (p >= minPos && p <= maxPos) SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, p), 0);
+    if (p >= minPos && p <= maxPos) ScrollTo(tree, SB_HORZ, p);
   }
   minPos = maxPos = 0;
   GetScrollRange(tree, SB_VERT, &minPos, &maxPos);
@@ -119,7 +126,7 @@ void MovePan(HWND tree, LPARAM lParam) {
     int h = TreeView_GetItemRect(tree, first, &r, TRUE) ? r.bottom - r.top : TreeView_GetItemHeight(tree);
     if (h <= 0) return;
     int p = g_pan.startV + (g_pan.startY - g_pan.curY) / h;
-    if (p >= minPos && p <= maxPos) SendMessageA(tree, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, p), 0);
+    if (p >= minPos && p <= maxPos) ScrollTo(tree, SB_VERT, p);
   }
 }
 

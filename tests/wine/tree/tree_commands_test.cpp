@@ -485,6 +485,17 @@ TEST_F(CommandsTest, RightDoubleClickOpensTheContextMenu) {
   }
 }
 
+// Row of the first item in view, counted in display order.
+int FirstVisibleRow() {
+  HTREEITEM first = TreeView_GetFirstVisible(g_hTree);
+  int row = 0;
+  for (const Node& n : ReadTree()) {
+    if (n.handle == first) return row;
+    ++row;
+  }
+  return -1;
+}
+
 TEST_F(CommandsTest, PanDragScrollsByItemHeights) {
   for (bool busy : {false, true}) {
     SCOPED_TRACE(busy ? "busy" : "idle");
@@ -504,6 +515,7 @@ TEST_F(CommandsTest, PanDragScrollsByItemHeights) {
     const LONG style = GetWindowLongA(g_hTree, GWL_STYLE);
     const int startPos = GetScrollPos(g_hTree, SB_VERT);
     ASSERT_EQ(startPos, 10);
+    ASSERT_EQ(FirstVisibleRow(), 10);
 
     SendMessageA(g_hTree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 150));
     EXPECT_EQ(GetCapture(), g_hTree);
@@ -512,15 +524,18 @@ TEST_F(CommandsTest, PanDragScrollsByItemHeights) {
     // Up by three item heights (and a bit): three items further down.
     SendMessageA(g_hTree, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(60, 150 - 3 * h - h / 2));
     EXPECT_EQ(GetScrollPos(g_hTree, SB_VERT), startPos + 3);
+    EXPECT_EQ(FirstVisibleRow(), startPos + 3) << "the view follows";
     // Down by two: two items up from the start.
     SendMessageA(g_hTree, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(60, 150 + 2 * h));
     EXPECT_EQ(GetScrollPos(g_hTree, SB_VERT), startPos - 2);
+    EXPECT_EQ(FirstVisibleRow(), startPos - 2);
     // Another button held as well: the view does not follow.
     SendMessageA(g_hTree, WM_MOUSEMOVE, MK_RBUTTON | MK_SHIFT, MAKELPARAM(60, 150 - 5 * h));
     EXPECT_EQ(GetScrollPos(g_hTree, SB_VERT), startPos - 2);
     // Above the window: a huge unsigned coordinate, out of range.
     SendMessageA(g_hTree, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(60, -20));
     EXPECT_EQ(GetScrollPos(g_hTree, SB_VERT), startPos - 2);
+    EXPECT_EQ(FirstVisibleRow(), startPos - 2);
     SendMessageA(g_hTree, WM_RBUTTONUP, 0, MAKELPARAM(60, 150));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetWindowLongA(g_hTree, GWL_STYLE), style);
@@ -561,10 +576,10 @@ TEST_F(CommandsTest, WhileBusyKeysClicksAndCommandsDoNothing) {
   EXPECT_EQ(GetForegroundWindow(), g_hMainWnd);
   EXPECT_TRUE(TakeBoxes().empty());
 
-  // Idle again: the link's arrow key moves the selection.
+  // Idle again: the link's arrow key moves the selection (A is collapsed).
   SetBusy(false);
   ASSERT_TRUE(CarryOutExecute(CMD_ARROWDOWN));
-  EXPECT_EQ(TreeView_GetSelection(g_hTree), FindByText("B"));
+  EXPECT_EQ(TreeView_GetSelection(g_hTree), d);
 }
 
 }  // namespace
