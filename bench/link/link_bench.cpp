@@ -1,6 +1,7 @@
-// Times one outline transfer of 10,000 headlines to the real viewer and the
+// Times one outline transfer of 10,000 headlines to the real viewer beside the
 // same sequence of pokes to a trivial DDE server (this program started a
-// second time with "--trivial-server"), in the same run, several rounds.
+// second time with "--trivial-server"), in the same run, several rounds. The
+// two receive their pokes alternately, so load on the machine hits both alike.
 //   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/link_bench.exe [rounds] [headlines]
 #include <windows.h>
 #include <ddeml.h>
@@ -81,18 +82,42 @@ std::vector<Poke> MakeTransfer(int headlines) {
   return pokes;
 }
 
-// Sends every poke over one conversation; answers the seconds taken, or a
-// negative value when a poke was not acknowledged.
-double SendAll(const char* service, const char* topic, const std::vector<Poke>& pokes) {
-  sktest::DdeTestClient client;
-  if (!client.Connect(service, topic)) return -1;
-  LARGE_INTEGER f, a, b;
+double Seconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b) {
+  LARGE_INTEGER f;
   QueryPerformanceFrequency(&f);
+  return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+// Sends every poke once to the viewer and once to the trivial server, one
+// after the other, so that both meet the same load on the machine; sums the
+// time of each side. False when a poke was not acknowledged.
+bool SendInterleaved(const std::vector<Poke>& pokes, double* viewerSeconds, double* trivialSeconds) {
+  sktest::DdeTestClient viewer, trivial;
+  if (!viewer.ConnectViewer() || !trivial.Connect(kTrivialService, kTrivialTopic)) return false;
+  *viewerSeconds = *trivialSeconds = 0;
+  for (const Poke& p : pokes) {
+    LARGE_INTEGER a, b, c;
+    QueryPerformanceCounter(&a);
+    if (!viewer.PokeText(p.item, p.text)) return false;
+    QueryPerformanceCounter(&b);
+    if (!trivial.PokeText(p.item, p.text)) return false;
+    QueryPerformanceCounter(&c);
+    *viewerSeconds += Seconds(a, b);
+    *trivialSeconds += Seconds(b, c);
+  }
+  return true;
+}
+
+// The whole transfer to the viewer alone, as a client sees it.
+double SendToViewer(const std::vector<Poke>& pokes) {
+  sktest::DdeTestClient client;
+  if (!client.ConnectViewer()) return -1;
+  LARGE_INTEGER a, b;
   QueryPerformanceCounter(&a);
   for (const Poke& p : pokes)
-    if (!client.PokeText(p.item, p.text)) return -2;
+    if (!client.PokeText(p.item, p.text)) return -1;
   QueryPerformanceCounter(&b);
-  return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+  return Seconds(a, b);
 }
 
 bool StartTrivialServer(PROCESS_INFORMATION* pi) {
@@ -139,17 +164,18 @@ int main(int argc, char** argv) {
   printf("outline transfer of %d headlines (%zu pokes), %d rounds\n", headlines, pokes.size(), rounds);
   std::vector<double> viewerTimes, trivialTimes;
   for (int r = 0; r < rounds; ++r) {
-    double t = SendAll(sktest::kViewerService, sktest::kViewerTopic, pokes);
-    double v = SendAll(kTrivialService, kTrivialTopic, pokes);
-    if (t < 0 || v < 0) {
-      fprintf(stderr, "a poke was not acknowledged (viewer %g, trivial %g)\n", t, v);
+    double v = 0, t = 0;
+    if (!SendInterleaved(pokes, &v, &t)) {
+      fprintf(stderr, "a poke was not acknowledged\n");
       break;
     }
-    viewerTimes.push_back(t);
-    trivialTimes.push_back(v);
-    printf("round %d: viewer %.3f s   trivial server %.3f s   ratio %.3f\n", r + 1, t, v, t / v);
+    viewerTimes.push_back(v);
+    trivialTimes.push_back(t);
+    printf("round %d: viewer %.3f s   trivial server %.3f s   ratio %.3f\n", r + 1, v, t, v / t);
     fflush(stdout);
   }
+  double alone = SendToViewer(pokes);
+  printf("the transfer to the viewer alone, start to end: %.3f s\n", alone);
   size_t items = sktest::ReadRemoteTree(viewer.tree()).size();
   StopTrivialServer(&server);
   viewer.Stop();

@@ -11,27 +11,6 @@
 
 char currentFileText[256];
 
-namespace {
-
-// While a transfer is open the tree does not redraw: every insertion below a
-// visible, expanded item would otherwise recompute its whole visible order
-// and scroll bars. It is painted once when the transfer ends.
-bool g_redrawSuspended;
-
-void SuspendTreeRedraw() {
-  if (g_redrawSuspended || !g_hTree) return;
-  SendMessageA(g_hTree, WM_SETREDRAW, FALSE, 0);
-  g_redrawSuspended = true;
-}
-
-void ResumeTreeRedraw() {
-  if (!g_redrawSuspended) return;
-  g_redrawSuspended = false;
-  if (g_hTree) SendMessageA(g_hTree, WM_SETREDRAW, TRUE, 0);
-}
-
-}  // namespace
-
 void BeginOutlineTransfer(const char* fileName) {
   CopyBounded(currentFileText, sizeof currentFileText, fileName);
   SetBusy(true);
@@ -45,9 +24,9 @@ void StartOutlineFile() {
   // shortened instead.
   ComposeFileNodeText(currentFileText, currentFileId, composed, sizeof composed);
   CopyBounded(currentFileText, sizeof currentFileText, composed);
-  // Only a transfer that is open (busy) holds the redraw back: its end
-  // repaints. A start outside a transfer is drawn at once.
-  if (IsBusy()) SuspendTreeRedraw();
+  // The node starts collapsed, so the headlines that follow go below
+  // collapsed parents, which costs the tree no redrawing; the tree keeps
+  // drawing even when a transfer never ends.
   InsertOutlineItem(g_hTree, true, currentFileText);
 }
 
@@ -56,8 +35,6 @@ void AddOutlineHeadline(const char* line) { InsertOutlineItem(g_hTree, false, li
 void EndOutlineTransfer() {
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
-  // The expansion runs while redraw is still held, so it costs one repaint.
-  SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth), 0);
-  ResumeTreeRedraw();
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
+  SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth), 0);
 }
