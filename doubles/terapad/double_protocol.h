@@ -9,7 +9,7 @@ inline constexpr UINT TPD_QUERY = WM_APP + 900;
 
 enum TpdQuery : int {
   TPD_Q_RESET = 0,               // zeroes every count below; answers 1
-  TPD_Q_GETTEXT = 1,             // WM_GETTEXT received by the editor pane
+  TPD_Q_GETTEXT = 1,             // WM_GETTEXT received by the editor pane, Wine's length probes not counted
   TPD_Q_CLEAR = 2,               // WM_CLEAR received by the pane (with or without a selection)
   TPD_Q_UNDO = 3,                // EM_UNDO received by the pane
   TPD_Q_TRANSFER = 4,            // WM_APP + 410 received by the main window
@@ -33,6 +33,10 @@ enum TpdQuery : int {
   TPD_Q_PAGE_LINES = 22,         // lines that one page of the pane shows
   TPD_Q_LINE_COUNT = 23,         // lines of the text
   TPD_Q_EDITOR = 24,             // the editor pane's handle (0 while there is none)
+  // Wine answers a WM_GETTEXTLENGTH from another process by sending the
+  // window a WM_GETTEXT for length + 1 right after it, to measure the text in
+  // UTF-16; those are counted here and not as reads.
+  TPD_Q_LENGTH_PROBES = 25,
   TPD_Q_COUNT
 };
 
@@ -42,7 +46,7 @@ inline const char* const TPD_QUERY_NAMES[TPD_Q_COUNT] = {
     "goto",          "restore",     "restore_last", "page_down", "undo_depth",    "same_as_snapshot",
     "gettextlength", "lineindex",   "setsel",    "sel_start",    "sel_end",       "first_visible",
     "caret_line",    "text_length", "take_snapshot", "text_hash", "page_lines",   "line_count",
-    "editor",
+    "editor",        "length_probes",
 };
 
 // Messages of TeraPad itself that the double answers.

@@ -22,6 +22,9 @@ struct PaneState {
   int lineHeight = 16;
   HFONT font = nullptr;
   long counts[TPD_Q_COUNT] = {};
+  // Size of the WM_GETTEXT that Wine sends right after a WM_GETTEXTLENGTH
+  // from another process; 0 when no such probe can come next.
+  WPARAM probeSize = 0;
 
   size_t SelStart() const { return std::min(anchor, caret); }
   size_t SelEnd() const { return std::max(anchor, caret); }
@@ -135,7 +138,12 @@ void Paint(HWND pane, PaneState& s) {
 }
 
 LRESULT OnGetText(PaneState& s, WPARAM size, LPARAM buffer) {
-  ++s.counts[TPD_Q_GETTEXT];
+  if (s.probeSize != 0 && size == s.probeSize) {
+    ++s.counts[TPD_Q_LENGTH_PROBES];
+  } else {
+    ++s.counts[TPD_Q_GETTEXT];
+  }
+  s.probeSize = 0;
   char* out = reinterpret_cast<char*>(buffer);
   if (!out || size == 0) return 0;
   const size_t n = WholeCharacters(s.text, static_cast<size_t>(size) - 1);
@@ -247,9 +255,11 @@ LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) return OnCreate(pane, reinterpret_cast<const CREATESTRUCTA*>(lp));
   PaneState* s = StateOf(pane);
   if (!s) return DefWindowProcA(pane, msg, wp, lp);
+  if (msg != WM_GETTEXT) s->probeSize = 0;
   switch (msg) {
     case WM_GETTEXTLENGTH:
       ++s->counts[TPD_Q_GETTEXTLENGTH];
+      if (InSendMessage()) s->probeSize = s->text.size() + 1;
       return static_cast<LRESULT>(s->text.size());
     case WM_GETTEXT:
       return OnGetText(*s, wp, lp);
@@ -345,6 +355,11 @@ const std::string* EditorPaneText(HWND pane) {
   return s ? &s->text : nullptr;
 }
 
+void EditorPaneCaretToEnd(HWND pane) {
+  PaneState* s = StateOf(pane);
+  if (s) Select(pane, *s, s->text.size(), s->text.size());
+}
+
 void EditorPaneGoToLine(HWND pane, long line) {
   PaneState* s = StateOf(pane);
   if (!s) return;
@@ -367,6 +382,7 @@ LRESULT EditorPaneQuery(HWND pane, int query) {
     case TPD_Q_GETTEXTLENGTH:
     case TPD_Q_LINEINDEX:
     case TPD_Q_SETSEL:
+    case TPD_Q_LENGTH_PROBES:
       return s->counts[query];
     case TPD_Q_UNDO_DEPTH:
       return static_cast<LRESULT>(s->undo.size());

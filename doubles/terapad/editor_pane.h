@@ -15,6 +15,8 @@ HWND CreateEditorPane(HWND parent, HINSTANCE instance, const std::string& text, 
 const std::string* EditorPaneText(HWND pane);
 // Caret to the start of a 0-based line (clamped), scrolled into view.
 void EditorPaneGoToLine(HWND pane, long line);
+// Caret to the end of the text, scrolled into view.
+void EditorPaneCaretToEnd(HWND pane);
 // Answers the pane's part of the private query (double_protocol.h); -1 for
 // a query the pane does not know.
 LRESULT EditorPaneQuery(HWND pane, int query);

@@ -20,7 +20,8 @@
 // children "TEdit" (path, top strip), "TEditor" (the pane), optionally
 // "TTeraPadExeName" (hidden).
 // Messages to the main window: WM_USER+100 (wParam: 1-based line) puts the
-// caret at the start of that line; WM_USER+102 is counted; WM_APP+410 opens
+// caret at the start of that line; WM_USER+102 with wParam 1 puts the caret
+// at the end of the text (and is counted); WM_APP+410 opens
 // the mapping "TeraPad_Map_<main window as unsigned decimal>", writes the
 // whole text into it (with a NUL when there is room; never past the mapping)
 // and answers 1; WM_APP+402 answers the pane; TPD_QUERY (WM_APP+900) answers
@@ -268,8 +269,13 @@ LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       EditorPaneGoToLine(g_pane, static_cast<long>(wp) - 1);
       return 1;
     case TPD_RESTORE_VIEW:
+      // What TeraPad itself does here is not known. The double puts the
+      // caret at the end, below any view, so that the bridge's next steps
+      // (Page Down, caret to the old top line, caret to the old caret line)
+      // give back the old view from wherever the window was scrolled.
       ++g_restores;
       g_lastRestore = static_cast<long>(wp);
+      if (wp == 1) EditorPaneCaretToEnd(g_pane);
       return 0;
     case TPD_TEXT_TRANSFER:
       return OnTextTransfer();

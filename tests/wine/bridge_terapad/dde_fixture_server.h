@@ -1,0 +1,20 @@
+// A DDE server of the bridge tests' own (a separate program), for answers the
+// viewer never gives: replies without a NUL or with an early one, refusals,
+// and a record of the exact bytes that a poke or an execute carried.
+#pragma once
+
+inline constexpr char FIXTURE_SERVICE[] = "SkTeraPadFixture";
+inline constexpr char FIXTURE_TOPIC[] = "Fixture";
+inline constexpr char FIXTURE_PROGRAM[] = "bridge_terapad_dde_server.exe";
+
+// Requests:
+//   "nonul"     the three bytes "ABC", no NUL
+//   "early"     the five bytes "AB", NUL, "CD"
+//   "text"      "hello" and its NUL
+//   "big"       300,000 bytes of 'x' and a NUL
+//   "refuse"    no data (not processed)
+//   "lastpoke"  "<item>|<length>|<hex of the bytes>" of the last poke
+//   "lastexec"  "<length>|<hex of the bytes>" of the last execute
+// Pokes and executes are recorded and acknowledged, except the item or the
+// command "refuse" (answered not processed). The execute "quit" ends the
+// server; it also ends by itself after two minutes.
