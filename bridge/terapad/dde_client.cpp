@@ -1,6 +1,9 @@
 #include "bridge/terapad/dde_client.h"
 
+#include <dde.h>
+
 #include <cstring>
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -40,6 +43,43 @@ class ItemHandle {
   DWORD m_instance;
   HSZ m_handle;
 };
+
+// After an answered request, Wine's late acknowledgement may come in a
+// millisecond or two after the reply, too late for one pass over the queue
+// when the server is busy; the next transaction then takes it for its own
+// and the server reads a poke's data after the client has freed it. So the
+// first requests wait (pumping) until it has come in. Where none comes
+// within the limit (Windows), later requests no longer wait.
+enum class LateAck { kUnknown, kSeen, kAbsent };
+LateAck g_lateAck = LateAck::kUnknown;
+constexpr DWORD kLateAckWaitMs = 100;
+
+void TakeLateAcknowledgement() {
+  if (g_lateAck == LateAck::kAbsent) {
+    PumpPendingMessages();
+    return;
+  }
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      const bool ack = msg.message == WM_DDE_ACK;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+      if (ack) {
+        g_lateAck = LateAck::kSeen;
+        PumpPendingMessages();
+        return;
+      }
+    }
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= kLateAckWaitMs) {
+      if (g_lateAck == LateAck::kUnknown) g_lateAck = LateAck::kAbsent;
+      return;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kLateAckWaitMs - spent, QS_ALLINPUT);
+  }
+}
 
 }  // namespace
 
@@ -113,7 +153,11 @@ int CDdeClient::Request(const char* item, std::string& out) {
   PumpPendingMessages();
   HDDEDATA data = DdeClientTransaction(nullptr, 0, m_conversation, itemHandle.get(), CF_TEXT, XTYP_REQUEST,
                                        kTransactionTimeoutMs, nullptr);
-  PumpPendingMessages();
+  if (data) {
+    TakeLateAcknowledgement();
+  } else {
+    PumpPendingMessages();
+  }
   if (!data) return 0;
   if (DdeGetLastError(m_instance) != DMLERR_NO_ERROR) {
     DdeFreeDataHandle(data);
