@@ -1,0 +1,128 @@
+// Times the outline rebuild of a document with 5,000 headings end to end
+// (TeraPad double, bridge process, viewer) beside 5,000 synchronous pokes
+// of the same headlines from a bare client to a bare server, in one run,
+// several rounds.
+//   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/e2e_bench.exe [rounds] [headings]
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/e2e/bare_pair.h"
+#include "doubles/terapad/double_control.h"
+#include "tests/wine/e2e/e2e_support.h"
+#include "tests/wine/support/test_support.h"
+
+namespace {
+
+struct Document {
+  std::string text;                  // Shift_JIS, CRLF
+  std::vector<std::string> headlines;  // what the bridge pokes, in order
+};
+
+// A long manuscript: chapters, sections and subsections, a body line under
+// every heading.
+Document MakeDocument(int headings) {
+  Document doc;
+  const int pattern[] = {1, 2, 3, 3, 2, 3, 3, 3, 2, 3};
+  for (int i = 0; i < headings; ++i) {
+    char line[128];
+    snprintf(line, sizeof line, "//%.*s第%d節　見出し表示の例文その%d", pattern[i % 10], "...", i / 10 + 1, i);
+    doc.headlines.push_back(line);
+    doc.text += line;
+    doc.text += "\r\n　本文の一行がここに入ります。\r\n";
+  }
+  return doc;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Now() {
+  LARGE_INTEGER f, t;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&t);
+  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], BARE_SERVER_ARG) == 0) return RunBareServer();
+  int rounds = argc > 1 ? atoi(argv[1]) : 3;
+  int headings = argc > 2 ? atoi(argv[2]) : 5000;
+  if (rounds < 1) rounds = 1;
+  if (headings < 1) headings = 1;
+
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  const Document doc = MakeDocument(headings);
+
+  e2e::TempFolder folder("sk_e2e_bench");
+  const std::string file = folder.File("長編原稿.txt");
+  if (!folder.ok() || !e2e::WriteFileBytes(file, doc.text)) {
+    fprintf(stderr, "cannot write the document\n");
+    return 1;
+  }
+  sktest::ViewerProcess viewer;
+  if (!viewer.Start()) {
+    fprintf(stderr, "viewer: %s\n", viewer.error().c_str());
+    return 1;
+  }
+  tpdouble::DoubleProcess tp;
+  if (!tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\"")) {
+    fprintf(stderr, "double: %s\n", tp.error().c_str());
+    return 1;
+  }
+  const std::string windowOption = e2e::WindowOption(tp.mainWindow());
+
+  printf("rebuild of %d headings (%zu bytes of text), %d rounds\n", headings, doc.text.size(), rounds);
+  std::vector<double> bare, rebuild, rebuildSelect;
+  for (int r = 0; r < rounds; ++r) {
+    std::string error;
+    const double b = TimeBarePokes(self, doc.headlines, &error);
+    if (b < 0) {
+      fprintf(stderr, "bare pair: %s\n", error.c_str());
+      return 1;
+    }
+    // The whole run of the bridge as TeraPad starts it: process start,
+    // text transfer, every poke, the viewer's insertions.
+    double t0 = Now();
+    e2e::BridgeRun run = e2e::RunBridgeProcess("/rj /nj " + windowOption, false, std::string(), 600000);
+    const double e = Now() - t0;
+    const LRESULT items = SendMessageA(viewer.tree(), TVM_GETCOUNT, 0, 0);
+    if (!run.exited || run.exitCode != 0 || run.box.found || items != headings + 1) {
+      fprintf(stderr, "rebuild failed: %s, %ld tree items\n", run.Describe().c_str(), static_cast<long>(items));
+      return 1;
+    }
+    // With the follow-up selection from the last line (the usual "/rj").
+    SendMessageA(tp.mainWindow(), TPD_GOTO_LINE, static_cast<WPARAM>(2 * headings), 0);
+    t0 = Now();
+    run = e2e::RunBridgeProcess("/rj " + windowOption, false, std::string(), 600000);
+    const double s = Now() - t0;
+    if (!run.exited || run.exitCode != 0 || run.box.found) {
+      fprintf(stderr, "rebuild with selection failed: %s\n", run.Describe().c_str());
+      return 1;
+    }
+    bare.push_back(b);
+    rebuild.push_back(e);
+    rebuildSelect.push_back(s);
+    printf("round %d: bare pair %.0f ms   bridge+viewer rebuild %.0f ms (ratio %.3f)   with selection %.0f ms\n",
+           r + 1, b, e, e / b, s);
+    fflush(stdout);
+  }
+  const double mb = Median(bare), me = Median(rebuild);
+  printf("median: bare pair %.0f ms (%.3f ms per poke)   bridge+viewer rebuild %.0f ms   ratio %.3f (goal <= 1.25)"
+         "   with selection %.0f ms\n",
+         mb, mb / headings, me, me / mb, Median(rebuildSelect));
+  tp.Stop();
+  viewer.Stop();
+  return 0;
+}

@@ -1,0 +1,511 @@
+// The whole system at work: the viewer, the bridge and the TeraPad double,
+// each a process of its own in one Wine prefix. What the bridge did is read
+// back from the viewer (its DDE service and its tree) and from the double
+// (its caret and its counts).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
+
+#include <string>
+#include <vector>
+
+#include "common/link_names.h"
+#include "doubles/terapad/double_control.h"
+#include "tests/wine/e2e/e2e_support.h"
+#include "tests/wine/support/test_support.h"
+
+namespace {
+
+using e2e::BridgeRun;
+using e2e::RunBridgeProcess;
+using e2e::WindowOption;
+
+constexpr char kErrorCaption[] = "SorakaneforTeraPadエラー";
+constexpr UINT kCommandRebuild = 400;
+constexpr UINT kCommandJump = 402;
+
+std::string IdText(HWND wnd) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(wnd))); }
+
+std::string NodeText(const std::string& name, HWND wnd) { return name + "(ID_" + IdText(wnd) + ")"; }
+
+// The item reached from the file node by the chain of item texts ("" for a
+// level without a heading line); null when there is none.
+const sktest::TreeItemInfo* FindItem(const std::vector<sktest::TreeItemInfo>& items, const std::string& fileNode,
+                                     const std::vector<std::string>& chain) {
+  size_t i = 0;
+  while (i < items.size() && !(items[i].depth == 0 && items[i].text == fileNode)) ++i;
+  if (i == items.size()) return nullptr;
+  for (size_t level = 0; level < chain.size(); ++level) {
+    const int depth = static_cast<int>(level) + 1;
+    size_t j = i + 1;
+    while (j < items.size() && items[j].depth >= depth &&
+           !(items[j].depth == depth && items[j].text == chain[level])) {
+      ++j;
+    }
+    if (j == items.size() || items[j].depth < depth) return nullptr;
+    i = j;
+  }
+  return &items[i];
+}
+
+// The document with its lines joined by the given line end.
+std::string Lines(const std::vector<std::string>& lines, const std::string& end, bool endLast = true) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i];
+    if (endLast || i + 1 < lines.size()) text += end;
+  }
+  return text;
+}
+
+// Starts a double on a document written into folder (under the given file
+// name); pathText, when given, is what the double shows as document path.
+::testing::AssertionResult StartDouble(tpdouble::DoubleProcess& tp, const e2e::TempFolder& folder,
+                                       const std::string& fileName, const std::string& text,
+                                       const char* pathText = nullptr) {
+  const std::string file = folder.File(fileName);
+  if (!e2e::WriteFileBytes(file, text)) return ::testing::AssertionFailure() << "cannot write " << file;
+  std::string args = "\"/doc:" + file + "\"";
+  if (pathText) args += std::string(" \"/path:") + pathText + "\"";
+  if (!tp.Start(tpdouble::kDouble073, args)) return ::testing::AssertionFailure() << tp.error();
+  return ::testing::AssertionSuccess();
+}
+
+std::string ViewerRequest(const char* item) {
+  sktest::DdeTestClient dde;
+  if (!dde.ConnectViewer()) return "(no conversation)";
+  return dde.Request(item);
+}
+
+bool IsBridgeSuccess(const BridgeRun& run) { return run.started && run.exited && run.exitCode == 0 && !run.box.found; }
+
+// ---------------------------------------------------------------------------
+// With no viewer running: the bridge starts it.
+
+class BridgeStartsViewer : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already"; }
+  void TearDown() override { StopStartedViewer(); }
+
+  // The viewer that a bridge run started: ended through its own service,
+  // waited for through its own process.
+  void StopStartedViewer() {
+    HWND main = FindWindowA(sktest::kViewerClass, nullptr);
+    if (!main) return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    {
+      sktest::DdeTestClient dde;
+      if (dde.ConnectViewer()) dde.ExecuteText(CMD_END);
+    }
+    if (process) {
+      sktest::WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 15000);
+      CloseHandle(process);
+    }
+    sktest::WaitUntil([] { return FindWindowA(sktest::kViewerClass, nullptr) == nullptr; }, 5000);
+  }
+
+  static std::string ViewerProgramPath() {
+    HWND main = FindWindowA(sktest::kViewerClass, nullptr);
+    if (!main) return std::string();
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return std::string();
+    char path[MAX_PATH] = "";
+    const DWORD n = GetModuleFileNameExA(process, nullptr, path, sizeof path);
+    CloseHandle(process);
+    return std::string(path, n < sizeof path ? n : 0);
+  }
+};
+
+TEST_F(BridgeStartsViewer, SelectionOptionStartsViewerFromOwnFolderThenRebuildsAndSelects) {
+  // Bridge and viewer side by side, as a user installs them.
+  e2e::TempFolder install("sk_e2e_install");
+  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(e2e::CopyProgram("Tobikane.exe", install.path()));
+  ASSERT_TRUE(e2e::CopyProgram("Sorakane.exe", install.path()));
+  ASSERT_TRUE(e2e::CopyProgram("Hikite.dll", install.path()));
+
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "start.txt", Lines({"//.一", "本文", "//..二", "ここ"}, "\r\n")));
+  e2e::SetCaretLine(tp, 3);
+
+  BridgeRun run = RunBridgeProcess("/jm " + WindowOption(tp.mainWindow()), false, install.File("Tobikane.exe"));
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+
+  HWND viewerMain = FindWindowA(sktest::kViewerClass, nullptr);
+  ASSERT_NE(viewerMain, nullptr);
+  EXPECT_EQ(ViewerProgramPath(), install.File("Sorakane.exe"));
+  HWND tree = GetDlgItem(viewerMain, 152);
+  EXPECT_EQ(e2e::TreeText(tree), NodeText("start.txt", tp.mainWindow()) + "\n  一\n    二\n");
+  EXPECT_EQ(e2e::SelectedText(tree), "二");  // the follow-up selection of the rebuild
+  EXPECT_EQ(ViewerRequest(IdText(tp.mainWindow()).c_str()), ANSWER_REGISTERED);
+}
+
+TEST_F(BridgeStartsViewer, ViewerPathWithBlanksStartsExactlyThatProgram) {
+  // Unquoted, "...\with blank\Sorakane.exe" would start "...\with.exe" with
+  // the rest as its argument.
+  e2e::TempFolder root("sk_e2e_blank");
+  ASSERT_TRUE(root.ok());
+  const std::string viewerDir = root.File("with blank");
+  ASSERT_TRUE(CreateDirectoryA(viewerDir.c_str(), nullptr));
+  ASSERT_TRUE(e2e::CopyProgram("Sorakane.exe", viewerDir));
+  ASSERT_TRUE(e2e::CopyProgram("Hikite.dll", viewerDir));
+  ASSERT_TRUE(CopyFileA((sktest::ModuleDir() + "\\e2e_decoy.exe").c_str(), root.File("with.exe").c_str(), FALSE));
+
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "blank.txt", "//.見出し\r\n"));
+  const std::string viewerPath = viewerDir + "\\Sorakane.exe";
+  BridgeRun run = RunBridgeProcess("/rj /nj /mp\"" + viewerPath + "\" " + WindowOption(tp.mainWindow()), false);
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+
+  EXPECT_EQ(ViewerProgramPath(), viewerPath);
+  EXPECT_FALSE(e2e::FileExists(root.File("decoy_ran.txt"))) << "the decoy program was started";
+  EXPECT_EQ(ViewerRequest(IdText(tp.mainWindow()).c_str()), ANSWER_REGISTERED);
+}
+
+TEST_F(BridgeStartsViewer, ViewerThatCannotStartGivesMessageAndExitCodeZero) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "x.txt", "//.x\r\n"));
+  BridgeRun run = RunBridgeProcess("/rj /mp\"" + docs.File("no such folder\\Sorakane.exe") + "\" " +
+                                       WindowOption(tp.mainWindow()),
+                                   true);
+  EXPECT_TRUE(run.box.found) << run.Describe();
+  EXPECT_EQ(run.box.caption, "SorakaneforTeraPad");
+  EXPECT_EQ(run.box.text, "Sorakaneの起動に失敗しました。");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr);
+  EXPECT_EQ(tp.Query(TPD_Q_GETTEXT) + tp.Query(TPD_Q_TRANSFER), 0) << "no action may run";
+}
+
+// ---------------------------------------------------------------------------
+// With the viewer running (one per suite, emptied before every test).
+
+class BridgeWithViewer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    viewer_ = new sktest::ViewerProcess;
+    if (!viewer_->Start()) {
+      startError_ = viewer_->error();
+      delete viewer_;
+      viewer_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete viewer_;
+    viewer_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(viewer_, nullptr) << startError_;
+    ASSERT_TRUE(viewer_->running());
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.ExecuteText(CMD_GLOBALDELETEFILE);
+    dde.Request(ITEM_REQUEST);  // nothing left pending from an earlier test
+    ASSERT_TRUE(sktest::ReadRemoteTree(tree()).empty());
+  }
+
+  HWND tree() const { return viewer_->tree(); }
+  HWND viewerMain() const { return viewer_->mainWindow(); }
+  std::vector<sktest::TreeItemInfo> Items() const { return sktest::ReadRemoteTree(tree()); }
+
+  // "/rj /nj": the outline alone, so that the test chooses the selection.
+  void Rebuild(const tpdouble::DoubleProcess& tp, const char* more = "/nj ") {
+    BridgeRun run = RunBridgeProcess(std::string("/rj ") + more + WindowOption(tp.mainWindow()), false);
+    ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  }
+
+  // Selects an item in the viewer and gives the viewer's jump command, as the
+  // user's Ctrl+J does.
+  void ChooseAndJumpCommand(const std::string& fileNode, const std::vector<std::string>& chain) {
+    const auto items = Items();
+    const sktest::TreeItemInfo* item = FindItem(items, fileNode, chain);
+    ASSERT_NE(item, nullptr) << sktest::FormatTree(items);
+    SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item->handle));
+    SendMessageA(viewerMain(), WM_COMMAND, kCommandJump, 0);
+  }
+
+  // The bridge as the start key runs it: no option, the window given.
+  BridgeRun RunNoOption(HWND teraPad, bool expectBox = false) {
+    return RunBridgeProcess(teraPad ? WindowOption(teraPad) : std::string(), expectBox);
+  }
+
+  static sktest::ViewerProcess* viewer_;
+  static std::string startError_;
+};
+
+sktest::ViewerProcess* BridgeWithViewer::viewer_ = nullptr;
+std::string BridgeWithViewer::startError_;
+
+const std::vector<std::string> kNovel = {
+    "//.第一章　旅立ち",  // 0
+    "　夜明け前の町。",    // 1
+    "//..港にて",          // 2
+    "　荷を積む。",        // 3
+    "//...夜明け",         // 4
+    "　東の空。",          // 5
+    "//...出航",           // 6
+    "　汽笛が鳴った。",    // 7
+    "　甲板に立つ。",      // 8
+    "//.第二章　海へ",     // 9
+    "//..嵐",              // 10
+};
+
+TEST_F(BridgeWithViewer, RebuildRegistersFileNameUnderWindowHandleAndSelectsHeadingAtCaret) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "novel.txt", Lines(kNovel, "\r\n"), "C:\\原稿\\第一部\\表題.txt"));
+  e2e::SetCaretLine(tp, 8);  // below 出航, under 港にて, under 第一章
+
+  BridgeRun run = RunBridgeProcess("/rj " + WindowOption(tp.mainWindow()), false);
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+
+  const std::string node = NodeText("表題.txt", tp.mainWindow());
+  EXPECT_EQ(e2e::TreeText(tree()), node +
+                                       "\n"
+                                       "  第一章　旅立ち\n"
+                                       "    港にて\n"
+                                       "      夜明け\n"
+                                       "      出航\n"
+                                       "  第二章　海へ\n"
+                                       "    嵐\n");
+  const auto items = Items();
+  const sktest::TreeItemInfo* selected = sktest::SelectedItem(items);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->handle, FindItem(items, node, {"第一章　旅立ち", "港にて", "出航"})->handle);
+  EXPECT_EQ(ViewerRequest(ITEM_GETHWND), IdText(tp.mainWindow()));
+  EXPECT_EQ(e2e::CaretLine(tp), 8) << "the rebuild does not move TeraPad's caret";
+  EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << "the text stays as it was";
+
+  // "/jm" alone, after the caret moved: the viewer follows it.
+  e2e::SetCaretLine(tp, 10);
+  run = RunBridgeProcess("/jm " + WindowOption(tp.mainWindow()), false);
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(e2e::SelectedText(tree()), "嵐");
+}
+
+TEST_F(BridgeWithViewer, NoFollowUpOptionLeavesTheFileSelectedAndUntitledIsNamedMudai) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "u.txt", Lines(kNovel, "\r\n"), ""));  // an untitled document
+  e2e::SetCaretLine(tp, 5);
+  Rebuild(tp);
+  const std::string node = NodeText("無題", tp.mainWindow());
+  const auto items = Items();
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0].text, node);
+  const sktest::TreeItemInfo* selected = sktest::SelectedItem(items);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->text, node) << "with /nj the file node the rebuild selected stays selected";
+}
+
+TEST_F(BridgeWithViewer, RebuildCommandInViewerIsCarriedOutByTheStartKeyRun) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "r.txt", "//.古い見出し\r\n"));
+  Rebuild(tp);
+  const std::string node = NodeText("r.txt", tp.mainWindow());
+
+  e2e::SetDocumentText(tp, "//.新しい見出し\r\n本文\r\n//..追加\r\n");
+  e2e::SetCaretLine(tp, 2);
+  const auto items = Items();
+  SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FindItem(items, node, {})->handle));
+  SendMessageA(viewerMain(), WM_COMMAND, kCommandRebuild, 0);
+
+  BridgeRun run = RunNoOption(tp.mainWindow());
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(e2e::TreeText(tree()), node + "\n  新しい見出し\n    追加\n");
+  EXPECT_EQ(e2e::SelectedText(tree()), "追加") << "the rebuild is followed by the selection";
+  EXPECT_EQ(ViewerRequest(ITEM_REQUEST), REQ_NOTHING);
+}
+
+// A heading chosen in the viewer, reached in TeraPad through the jump.
+struct JumpCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> chain;  // item texts below the file node; "" for a dummy level
+  int line;                        // the caret's line afterwards
+};
+
+std::vector<JumpCase> JumpCases() {
+  const std::vector<std::string> dummy = {"//.上", "本文", "//...下", "本文", "//.別", "本文", "//...下", "終"};
+  const std::vector<std::string> twins = {"//.第一章", "//..節", "一の節", "//.第二章", "本文", "//..節", "二の節"};
+  const std::vector<std::string> lastLine = {"//.はじめ", "本文", "//..最後の見出し"};
+  const std::vector<std::string> breaks = {"//.章", "本文", "//..甲", "本文", "//..乙", "本文"};
+  return {
+      {"through a dummy level", Lines(dummy, "\r\n"), {"別", "", "下"}, 6},
+      {"equal heading under the second parent", Lines(twins, "\r\n"), {"第二章", "節"}, 5},
+      {"equal heading under the first parent", Lines(twins, "\r\n"), {"第一章", "節"}, 1},
+      {"last line without line end", Lines(lastLine, "\r\n", false), {"はじめ", "最後の見出し"}, 2},
+      {"carriage returns alone", Lines(breaks, "\r"), {"章", "乙"}, 4},
+      {"line feeds alone", Lines(breaks, "\n"), {"章", "乙"}, 4},
+      {"heading after program text", "int a;\r\nint b; //.変数\r\n  b = 1;\r\n", {"変数"}, 1},
+  };
+}
+
+TEST_F(BridgeWithViewer, JumpCommandMovesTeraPadCaretToChosenHeading) {
+  for (const JumpCase& c : JumpCases()) {
+    SCOPED_TRACE(c.name);
+    e2e::TempFolder docs;
+    tpdouble::DoubleProcess tp;
+    ASSERT_TRUE(StartDouble(tp, docs, "jump.txt", c.text));
+    Rebuild(tp);
+    const std::string node = NodeText("jump.txt", tp.mainWindow());
+    e2e::SetCaretLine(tp, 0);
+    tp.Query(TPD_Q_RESET);
+
+    ChooseAndJumpCommand(node, c.chain);
+    BridgeRun run = RunNoOption(tp.mainWindow());
+    EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+    EXPECT_EQ(e2e::CaretLine(tp), c.line) << e2e::TreeText(tree());
+    EXPECT_EQ(tp.Query(TPD_Q_GOTO_LAST), c.line + 1) << "TeraPad counts lines from 1";
+    EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+    EXPECT_EQ(ViewerRequest(ITEM_REQUEST), REQ_NOTHING) << "the request was consumed";
+    ASSERT_FALSE(HasFatalFailure());
+  }
+}
+
+TEST_F(BridgeWithViewer, EditedDocumentGivesFailureMessageWithPathAndCaretStays) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "edit.txt", Lines({"//.序", "//..旧題", "本文"}, "\r\n")));
+  Rebuild(tp);
+  e2e::SetDocumentText(tp, Lines({"//.序", "//..新題", "本文"}, "\r\n"));
+  e2e::SetCaretLine(tp, 2);
+  tp.Query(TPD_Q_RESET);
+
+  ChooseAndJumpCommand(NodeText("edit.txt", tp.mainWindow()), {"序", "旧題"});
+  BridgeRun run = RunNoOption(tp.mainWindow(), true);
+  EXPECT_TRUE(run.box.found) << run.Describe();
+  EXPECT_EQ(run.box.caption, kErrorCaption);
+  EXPECT_EQ(run.box.text, "ジャンプすべき見出しがありません！！\n(//.序\\\\\\//..旧題)");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(e2e::CaretLine(tp), 2);
+  EXPECT_EQ(tp.Query(TPD_Q_GOTO), 0);
+}
+
+TEST_F(BridgeWithViewer, UnknownWindowIsRegisteredWhilePendingRequestForAnotherStays) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess known, unknown;
+  ASSERT_TRUE(StartDouble(known, docs, "known.txt", "//.既知\r\n本文\r\n"));
+  ASSERT_TRUE(StartDouble(unknown, docs, "new.txt", "//.新顔\r\n"));
+  Rebuild(known);
+  e2e::SetCaretLine(known, 1);
+  known.Query(TPD_Q_RESET);
+  ChooseAndJumpCommand(NodeText("known.txt", known.mainWindow()), {"既知"});
+
+  BridgeRun run = RunNoOption(unknown.mainWindow());
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_NE(FindItem(Items(), NodeText("new.txt", unknown.mainWindow()), {"新顔"}), nullptr)
+      << e2e::TreeText(tree());
+  EXPECT_EQ(known.Query(TPD_Q_GOTO) + known.Query(TPD_Q_GETTEXT) + known.Query(TPD_Q_TRANSFER), 0)
+      << "the jump pending for the known window is not carried out in it";
+  EXPECT_EQ(e2e::CaretLine(known), 1);
+  // The registration's own requests for the heading syntax clear the
+  // viewer's pending request, so it is not asserted to stay.
+}
+
+TEST_F(BridgeWithViewer, NothingPendingBringsViewerToFrontAndChangesNothing) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "front.txt", Lines({"//.甲", "本文", "//.乙"}, "\r\n")));
+  Rebuild(tp);
+  const std::string before = e2e::TreeText(tree());
+  e2e::SetCaretLine(tp, 1);
+  tp.Query(TPD_Q_RESET);
+
+  for (int round = 0; round < 2; ++round) {  // the second run finds nothing pending as well
+    SetForegroundWindow(tp.mainWindow());
+    ASSERT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == tp.mainWindow(); }, 3000));
+    BridgeRun run = RunNoOption(tp.mainWindow());
+    EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+    EXPECT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == viewerMain(); }, 3000)) << round;
+  }
+  EXPECT_EQ(e2e::TreeText(tree()), before);
+  EXPECT_EQ(e2e::CaretLine(tp), 1);
+  EXPECT_EQ(tp.Query(TPD_Q_GOTO) + tp.Query(TPD_Q_GETTEXT) + tp.Query(TPD_Q_TRANSFER), 0);
+}
+
+TEST_F(BridgeWithViewer, NoTeraPadWindowGivesRebuildAndJumpMessages) {
+  ASSERT_EQ(FindWindowA("TTeraPadMainForm", nullptr), nullptr);
+  BridgeRun run = RunBridgeProcess("/rj", true);
+  EXPECT_EQ(run.box.caption, kErrorCaption) << run.Describe();
+  EXPECT_EQ(run.box.text, "再構成対象のTeraPadがありません");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+
+  // The start-key run without a window asks about file ID "0": unknown, so
+  // it is the rebuild that reports.
+  run = RunNoOption(nullptr, true);
+  EXPECT_EQ(run.box.text, "再構成対象のTeraPadがありません") << run.Describe();
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_TRUE(Items().empty()) << "nothing reached the viewer";
+
+  // With a jump pending and a file "0" known to the viewer, the jump is the
+  // action, and it finds no TeraPad to jump in.
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.PokeText(ITEM_FILENAME, "ゼロ.txt");
+    dde.PokeText(ITEM_HIDEHANDLE, "0");
+    dde.PokeText(ITEM_RESETSTART, "");
+    dde.PokeText(ITEM_RESETEND, "");
+  }
+  e2e::TempFolder docs;
+  {
+    tpdouble::DoubleProcess tp;
+    ASSERT_TRUE(StartDouble(tp, docs, "gone.txt", "//.消える\r\n"));
+    Rebuild(tp);
+    ChooseAndJumpCommand(NodeText("gone.txt", tp.mainWindow()), {"消える"});
+    tp.Stop();
+  }
+  run = RunNoOption(nullptr, true);
+  EXPECT_EQ(run.box.caption, kErrorCaption) << run.Describe();
+  EXPECT_EQ(run.box.text, "ジャンプ対象のTeraPadがありません");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+}
+
+TEST_F(BridgeWithViewer, WindowWithoutEditorPaneIsNoTeraPadToRebuild) {
+  // "/wh" names a window that is not TeraPad's: the viewer's own.
+  BridgeRun run = RunBridgeProcess("/rj " + WindowOption(viewerMain()), true);
+  EXPECT_EQ(run.box.caption, kErrorCaption) << run.Describe();
+  EXPECT_EQ(run.box.text, "再構成対象のTeraPadがありません");
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_TRUE(Items().empty()) << "nothing was sent to the viewer";
+}
+
+TEST_F(BridgeWithViewer, WithoutWindowOptionTheForegroundTeraPadIsChosen) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess first, second;
+  ASSERT_TRUE(StartDouble(first, docs, "first.txt", "//.一\r\n"));
+  ASSERT_TRUE(StartDouble(second, docs, "second.txt", "//.二\r\n"));
+  for (tpdouble::DoubleProcess* front : {&first, &second}) {
+    SetForegroundWindow(front->mainWindow());
+    ASSERT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == front->mainWindow(); }, 3000));
+    BridgeRun run = RunBridgeProcess("/rj /nj", false);
+    EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+    EXPECT_EQ(ViewerRequest(ITEM_GETHWND), IdText(front->mainWindow())) << e2e::TreeText(tree());
+  }
+  // Another program in front: the first TeraPad window by class.
+  SetForegroundWindow(viewerMain());
+  ASSERT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == viewerMain(); }, 3000));
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.ExecuteText(CMD_GLOBALDELETEFILE);
+  }
+  BridgeRun run = RunBridgeProcess("/rj /nj", false);
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(ViewerRequest(ITEM_GETHWND), IdText(FindWindowA("TTeraPadMainForm", nullptr)));
+}
+
+}  // namespace
