@@ -124,28 +124,36 @@ bool NextPathSegment(const char* path, size_t len, size_t* pos, size_t* segStart
 
 bool IsDummySegment(const char* seg, size_t segLen) { return segLen == 1 && seg[0] == ' '; }
 
+namespace {
+
+// The longest prefix of at most room bytes that ends on a character boundary
+// and not with a lone lead byte: read as Shift_JIS, such a byte would swallow
+// the byte that follows it (the "(" of the mark, or the closing ")").
+size_t CharacterPrefix(const char* s, size_t len, size_t room) {
+  size_t n = 0;
+  while (n < len) {
+    bool lead = IsSjisLeadByte(static_cast<unsigned char>(s[n]));
+    if (lead && n + 1 >= len) break;
+    size_t step = lead ? 2 : 1;
+    if (n + step > room) break;
+    n += step;
+  }
+  return n;
+}
+
+}  // namespace
+
 void ComposeFileNodeText(const char* name, const char* id, char* out, size_t outSize) {
   if (!out || outSize == 0) return;
   if (!name) name = "";
   if (!id) id = "";
   const size_t markLen = strlen(FILE_ID_MARK);
-  size_t idLen = strlen(id);
   // Room for the mark, ")" and the terminating NUL always stays.
   const size_t maxId = outSize > markLen + 2 ? outSize - markLen - 2 : 0;
-  if (idLen > maxId) idLen = maxId;
+  size_t idLen = CharacterPrefix(id, strlen(id), maxId);
   const size_t tailLen = markLen + idLen + 1;
   size_t nameRoom = outSize - 1 >= tailLen ? outSize - 1 - tailLen : 0;
-  size_t nameLen = strlen(name);
-  if (nameLen > nameRoom) {
-    // Shorten on a character boundary: walk the name by characters.
-    size_t i = 0;
-    while (i < nameLen) {
-      size_t step = IsSjisLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < nameLen ? 2 : 1;
-      if (i + step > nameRoom) break;
-      i += step;
-    }
-    nameLen = i;
-  }
+  size_t nameLen = CharacterPrefix(name, strlen(name), nameRoom);
   size_t n = 0;
   memcpy(out + n, name, nameLen);
   n += nameLen;

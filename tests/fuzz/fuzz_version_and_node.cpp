@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (len > 255) abort();
   std::string node(out);
   bool idFits = strlen(id.c_str()) <= 255 - strlen(FILE_ID_MARK) - 1;
+  for (unsigned char ch : std::string(id.c_str()))
+    if (IsSjisLeadByte(ch)) idFits = false;  // a lone lead byte at its end is dropped
   if (idFits && name.find(FILE_ID_MARK) == std::string::npos) {
     std::string tail = std::string(FILE_ID_MARK) + id.c_str() + ")";
     if (node.size() < tail.size() || node.compare(node.size() - tail.size(), tail.size(), tail) != 0) abort();

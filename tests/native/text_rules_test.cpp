@@ -117,6 +117,13 @@ TEST(FileNodeText, LongNameIsShortenedIdKeptWhole) {
   size_t nameLen = s.size() - strlen("(ID_1)");
   EXPECT_EQ(nameLen % 2, 0u);
   EXPECT_EQ(s.substr(nameLen), "(ID_1)");
+  // A name ending in a lone lead byte loses it: it would swallow the "(".
+  ComposeFileNodeText("memo\x81", "7", out, sizeof out);
+  EXPECT_STREQ(out, "memo(ID_7)");
+  ComposeFileNodeText("\x81\x81", "7", out, sizeof out);  // a whole character stays
+  EXPECT_STREQ(out, "\x81\x81(ID_7)");
+  ComposeFileNodeText("m", "12\x81", out, sizeof out);  // same for the closing ")"
+  EXPECT_STREQ(out, "m(ID_12)");
   // An ID that cannot fit at all is cut, never overrun.
   std::string hugeId(400, '7');
   ComposeFileNodeText("f", hugeId.c_str(), out, sizeof out);
