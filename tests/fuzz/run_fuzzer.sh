@@ -5,6 +5,7 @@
 set -u
 fuzzer="$1"; seeds="$2"; work="$3"; seconds="$4"
 name="$(basename "$fuzzer")"
+rm -rf "$work/crashes"
 mkdir -p "$work/corpus" "$work/crashes"
 log="$work/log.txt"
 "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
