@@ -2,7 +2,8 @@
 // same sequence of pokes to a trivial DDE server (this program started a
 // second time with "--trivial-server"), in the same run, several rounds. The
 // two receive their pokes alternately, so load on the machine hits both alike.
-//   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/link_bench.exe [rounds] [headlines]
+//   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/link_bench.exe [rounds] [headlines] [depth]
+// depth: the viewer's auto-expand depth (default 0, the settings' default).
 #include <windows.h>
 #include <ddeml.h>
 
@@ -148,10 +149,12 @@ int main(int argc, char** argv) {
   int headlines = argc > 2 ? atoi(argv[2]) : 10000;
   if (rounds < 1) rounds = 1;
   if (headlines < 1) headlines = 1;
+  int depth = argc > 3 ? atoi(argv[3]) : 0;
+  std::string ini = "[ツリー]\r\n展開する深さ=" + std::to_string(depth) + "\r\n";
 
   std::vector<Poke> pokes = MakeTransfer(headlines);
   sktest::ViewerProcess viewer;
-  if (!viewer.Start()) {
+  if (!viewer.Start(ini, true)) {
     fprintf(stderr, "viewer: %s\n", viewer.error().c_str());
     return 1;
   }
@@ -161,7 +164,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  printf("outline transfer of %d headlines (%zu pokes), %d rounds\n", headlines, pokes.size(), rounds);
+  printf("outline transfer of %d headlines (%zu pokes), auto-expand depth %d, %d rounds\n", headlines, pokes.size(),
+         depth, rounds);
   std::vector<double> viewerTimes, trivialTimes;
   for (int r = 0; r < rounds; ++r) {
     double v = 0, t = 0;
