@@ -87,6 +87,40 @@ void InsertionPerHeading() {
   }
 }
 
+// The control's own share: the same shape inserted straight through the
+// control, each item right after the known last child, with no rules at all.
+void ControlFloor() {
+  std::printf("\nThe control alone (TVM_INSERTITEM, known parent), after the last child / TVI_LAST:\n");
+  std::printf("%8s  %18s  %18s\n", "headings", "after (us)", "TVI_LAST (us)");
+  static const int kRanks[10] = {1, 2, 3, 4, 5, 4, 5, 3, 4, 2};
+  for (int n : {1000, 5000, 20000}) {
+    double per[2];
+    for (int mode = 0; mode < 2; ++mode) {
+      DeleteAllFiles();
+      Pump();
+      InsertOutlineItem(g_hTree, true, "floor.txt(ID_1)");
+      HTREEITEM parents[7] = {FindFileNode(1)};
+      HTREEITEM last[7] = {};
+      HTREEITEM lastParent[7] = {};
+      double t0 = Now();
+      for (int i = 0; i < n; ++i) {
+        int r = kRanks[i % 10];
+        TVINSERTSTRUCTA ins = {};
+        ins.hParent = parents[r - 1];
+        ins.hInsertAfter = mode == 0 && last[r] && lastParent[r] == parents[r - 1] ? last[r] : TVI_LAST;
+        ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+        ins.item.pszText = const_cast<char*>("x");
+        ins.item.iImage = ins.item.iSelectedImage = r;
+        lastParent[r] = parents[r - 1];
+        parents[r] = last[r] = reinterpret_cast<HTREEITEM>(
+            SendMessageA(g_hTree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+      }
+      per[mode] = (Now() - t0) / n * 1e6;
+    }
+    std::printf("%8d  %18.2f  %18.2f\n", n, per[0], per[1]);
+  }
+}
+
 void BulkActions() {
   const int n = 10000;
   std::vector<std::string> lines = Lines(n);
@@ -133,6 +167,7 @@ int main() {
   MoveWindow(main, 0, 0, 300, 500, TRUE);
   Pump();
   InsertionPerHeading();
+  ControlFloor();
   BulkActions();
   std::fflush(stdout);
   return 0;

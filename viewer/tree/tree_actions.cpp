@@ -75,16 +75,45 @@ HTREEITEM CopyTreeItemAfter(HTREEITEM parent, HTREEITEM item, HTREEITEM after) {
   return InsertCopy(parent, after, copy);
 }
 
-}  // namespace
+// True when every ancestor of the item is expanded.
+bool IsShown(HTREEITEM item) {
+  for (HTREEITEM p = TreeView_GetParent(g_hTree, item); p; p = TreeView_GetParent(g_hTree, p)) {
+    if (!(TreeView_GetItemState(g_hTree, p, TVIS_EXPANDED) & TVIS_EXPANDED)) return false;
+  }
+  return true;
+}
 
-void CollapseSubtree(HTREEITEM first) {
+// Below a collapsed item nothing is shown, and there only the expanded mark
+// has to go: collapsing such an item through the control would recompute
+// the order of everything after it (each time, under Wine), which makes
+// collapsing a large file quadratic.
+void ClearExpandedMark(HTREEITEM item) {
+  TVITEMA tvi = {};
+  tvi.mask = TVIF_HANDLE | TVIF_STATE;
+  tvi.hItem = item;
+  tvi.stateMask = TVIS_EXPANDED;
+  tvi.state = 0;
+  SendMessageA(g_hTree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tvi));
+}
+
+void CollapseLevel(HTREEITEM first, bool hidden) {
   HWND tree = g_hTree;
   for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
     HTREEITEM child = TreeView_GetChild(tree, item);
     if (!child) continue;
-    CollapseSubtree(child);
-    TreeView_Expand(tree, item, TVE_COLLAPSE);
+    if (hidden)
+      ClearExpandedMark(item);
+    else
+      TreeView_Expand(tree, item, TVE_COLLAPSE);
+    CollapseLevel(child, true);
   }
+}
+
+}  // namespace
+
+void CollapseSubtree(HTREEITEM first) {
+  if (!first) return;
+  CollapseLevel(first, !IsShown(first));
 }
 
 void ExpandToDepth(HTREEITEM first, int depth) {

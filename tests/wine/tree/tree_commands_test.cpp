@@ -298,6 +298,26 @@ std::string ExpandedSet() {
   return s;
 }
 
+// The items the control itself shows (it gives rectangles only for those),
+// and the items that the expanded marks say should be shown.
+std::string ShownByControl() {
+  std::string s;
+  for (const Node& n : ReadTree()) {
+    RECT r;
+    if (TreeView_GetItemRect(g_hTree, n.handle, &r, TRUE)) s += n.text.substr(0, n.text.find('(')) + " ";
+  }
+  return s;
+}
+std::string ShownByMarks() {
+  std::string s;
+  std::vector<bool> open(32, true);  // open[d]: every ancestor down to depth d - 1 expanded
+  for (const Node& n : ReadTree()) {
+    if (open[n.depth]) s += n.text.substr(0, n.text.find('(')) + " ";
+    open[n.depth + 1] = open[n.depth] && n.expanded;
+  }
+  return s;
+}
+
 TEST_F(CommandsTest, CollapseAndExpandActOnTheSelectedFileOnly) {
   Editor other = NewEditor(), e = NewEditor();
   StartFile("O", other.id);
@@ -331,6 +351,7 @@ TEST_F(CommandsTest, CollapseAndExpandActOnTheSelectedFileOnly) {
     TreeView_SelectItem(g_hTree, h5);
     Command(c.command);
     EXPECT_EQ(ExpandedSet(), o + c.expanded);
+    EXPECT_EQ(ShownByControl(), ShownByMarks());
   }
   TreeView_SelectItem(g_hTree, h5);
   Command(IDM_EXPANDALL);
