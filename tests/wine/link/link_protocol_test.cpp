@@ -244,4 +244,41 @@ TEST_F(RefreshTest, RefreshOptionReadsTheSettingsFileAgain) {
   EXPECT_EQ(TreeText(), "r.txt(ID_9)\n  見出し\n    下\n");
 }
 
+// The help command reaches the main window, which ignores it while a
+// transfer is open. The editor path points at a probe that records its start.
+class HelpTest : public ViewerTest {
+ protected:
+  std::string Probe() const { return sktest::ModuleDir() + "\\link_help_probe.exe"; }
+  std::string Marker() const { return sktest::ModuleDir() + "\\link_help_probe.out"; }
+  std::string Ini() const override {
+    DeleteFileA(Marker().c_str());
+    return "[秀丸]\r\nフルパス=" + Probe() + "\r\n";
+  }
+  bool ProbeRan(DWORD waitMs) const {
+    return sktest::WaitUntil([&] { return GetFileAttributesA(Marker().c_str()) != INVALID_FILE_ATTRIBUTES; },
+                             waitMs);
+  }
+  void TearDown() override {
+    ViewerTest::TearDown();
+    DeleteFileA(Marker().c_str());
+  }
+};
+
+TEST_F(HelpTest, HelpCommandIsIgnoredWhileBusy) {
+  ASSERT_TRUE(dde_.PokeText("__FileName__", "h.txt"));
+  EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
+  EXPECT_FALSE(ProbeRan(1500)) << "started while busy";
+  ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+  EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
+  ASSERT_TRUE(ProbeRan(10000));
+  Sleep(200);  // the probe may still be writing
+  HANDLE f = CreateFileA(Marker().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  char buf[1024] = "";
+  DWORD got = 0;
+  ReadFile(f, buf, sizeof buf - 1, &got, nullptr);
+  CloseHandle(f);
+  EXPECT_NE(std::string(buf, got).find(viewer_.dir() + "\\readmeSorakane.txt"), std::string::npos) << buf;
+}
+
 }  // namespace
