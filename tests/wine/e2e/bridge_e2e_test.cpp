@@ -306,6 +306,18 @@ TEST_F(BridgeWithViewer, NoFollowUpOptionLeavesTheFileSelectedAndUntitledIsNamed
   EXPECT_EQ(selected->text, node) << "with /nj the file node the rebuild selected stays selected";
 }
 
+TEST_F(BridgeWithViewer, FileNameOfAnOverlongDocumentPathIsSentWhole) {
+  // Longer than the bridge's 260-byte name buffer before it is stripped.
+  std::string path = "C:";
+  while (path.size() < 400) path += "\\とても長いフォルダの名前";
+  path += "\\最後の原稿.txt";
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "long.txt", "//.章\r\n", path.c_str()));
+  Rebuild(tp);
+  EXPECT_EQ(e2e::TreeText(tree()), NodeText("最後の原稿.txt", tp.mainWindow()) + "\n  章\n");
+}
+
 TEST_F(BridgeWithViewer, RebuildCommandInViewerIsCarriedOutByTheStartKeyRun) {
   e2e::TempFolder docs;
   tpdouble::DoubleProcess tp;

@@ -11,7 +11,7 @@
 
 namespace e2e {
 
-// Shift_JIS bytes of a UTF-8-free source literal are what the editor holds.
+// Files are written and read byte for byte (documents stay Shift_JIS).
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool ReadFileBytes(const std::string& path, std::string* bytes);
 bool FileExists(const std::string& path);
