@@ -1,0 +1,51 @@
+#!/bin/bash
+# Builds everything and runs every benchmark in one run on this machine,
+# printing each one's figures and, last, a summary of the main ones:
+#   rebuild end to end (bridge + viewer) beside the bare DDE poke floor for
+#   100, 1,000 and 10,000 headings; the viewer's memory with 50 files of
+#   2,000 headings; jump and current-heading selection on 10,000 headings;
+#   the heading scan of 50 MB beside grep -c; plus the tree, link and
+#   TeraPad-access benchmarks.
+set -uo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${SK_BUILD_DIR:-$ROOT/build}"
+JOBS="${SK_JOBS:-$(nproc)}"
+
+"$ROOT/scripts/setup.sh" || exit 1
+set -e
+cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan
+cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
+cmake --build "$BUILD/win" -j "$JOBS"
+set +e
+
+SK_WIN_BUILD="$BUILD/win"
+. "$ROOT/scripts/wine-env.sh"
+trap sk_stop_all EXIT
+sk_start_xvfb || exit 1
+sk_init_prefix N
+wineserver -p
+BIN="$BUILD/win/bin"
+LOG="$BUILD/bench.log"
+: > "$LOG"
+
+run() {  # run TITLE COMMAND...: prints and keeps the output
+  echo "=== $1 ===" | tee -a "$LOG"
+  shift
+  (cd "$BIN" && "$@") 2>&1 | tr -d '\r' | tee -a "$LOG"
+}
+
+for n in 100 1000 10000; do
+  rounds=3; [ "$n" = 10000 ] && rounds=1
+  run "rebuild end to end, $n headings" wine e2e_bench.exe "$rounds" "$n"
+done
+run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 2000
+run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
+run "tree insertion and actions" wine tree_bench.exe
+run "outline transfer beside a trivial DDE server" wine link_bench.exe 3 10000
+run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
+
+echo
+echo "=== summary ==="
+grep -E '^median:|^viewer memory|^current-heading|^jump to|^heading scan' "$LOG"
