@@ -92,6 +92,13 @@ int main(int argc, char** argv) {
       fprintf(stderr, "bare pair: %s\n", error.c_str());
       return 1;
     }
+    // Each round registers the file anew, as the first "/rj" on a document
+    // does; the removal of the last round's outline is not timed.
+    {
+      sktest::DdeTestClient dde;
+      if (dde.ConnectViewer()) dde.PokeText("__DeleteFile__", std::to_string(static_cast<int>(
+                                                                  reinterpret_cast<intptr_t>(tp.mainWindow()))));
+    }
     // The whole run of the bridge as TeraPad starts it: process start,
     // text transfer, every poke, the viewer's insertions.
     double t0 = Now();
@@ -102,7 +109,9 @@ int main(int argc, char** argv) {
       fprintf(stderr, "rebuild failed: %s, %ld tree items\n", run.Describe().c_str(), static_cast<long>(items));
       return 1;
     }
-    // With the follow-up selection from the last line (the usual "/rj").
+    // Again over the outline just sent (the viewer empties the file node
+    // first), with the follow-up selection from the last line: the usual
+    // "/rj" on a document that is already registered.
     SendMessageA(tp.mainWindow(), TPD_GOTO_LINE, static_cast<WPARAM>(2 * headings), 0);
     t0 = Now();
     run = e2e::RunBridgeProcess("/rj " + windowOption, false, std::string(), 600000);
@@ -114,14 +123,17 @@ int main(int argc, char** argv) {
     bare.push_back(b);
     rebuild.push_back(e);
     rebuildSelect.push_back(s);
-    printf("round %d: bare pair %.0f ms   bridge+viewer rebuild %.0f ms (ratio %.3f)   with selection %.0f ms\n",
+    printf("round %d: bare pair %.0f ms   bridge+viewer rebuild %.0f ms (ratio %.3f)   replacing, with selection %.0f ms\n",
            r + 1, b, e, e / b, s);
     fflush(stdout);
   }
   const double mb = Median(bare), me = Median(rebuild);
+  const double lb = *std::min_element(bare.begin(), bare.end());
+  const double le = *std::min_element(rebuild.begin(), rebuild.end());
   printf("median: bare pair %.0f ms (%.3f ms per poke)   bridge+viewer rebuild %.0f ms   ratio %.3f (goal <= 1.25)"
-         "   with selection %.0f ms\n",
+         "   replacing, with selection %.0f ms\n",
          mb, mb / headings, me, me / mb, Median(rebuildSelect));
+  printf("best:   bare pair %.0f ms   bridge+viewer rebuild %.0f ms   ratio %.3f\n", lb, le, le / lb);
   tp.Stop();
   viewer.Stop();
   return 0;
