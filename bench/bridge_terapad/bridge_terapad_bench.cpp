@@ -71,6 +71,7 @@ double TimeGetText(const char* program, const std::string& file, const std::stri
     times.push_back(NowMs() - begin);
     if (!text || doc != text) return -2;
   }
+  // Counts of the last read alone (each read starts from a reset).
   *reads = tp.Query(TPD_Q_GETTEXT);
   *deletions = tp.Query(TPD_Q_CLEAR);
   if (tp.Query(TPD_Q_SAME_AS_SNAPSHOT) != 1) return -3;
@@ -97,6 +98,17 @@ double TimeSearchUp(const std::string& file, int runs, double* constructMs, long
   *constructMs = Median(constructs);
   *lineIndexes = tp.Query(TPD_Q_LINEINDEX);
   return Median(times);
+}
+
+// One cross-process SendMessage that the pane answers at once: the floor of
+// every per-line message.
+double TimeRoundTrip(const std::string& file, int count) {
+  tpdouble::DoubleProcess tp;
+  if (!StartDouble(tp, tpdouble::kDouble073, file)) return -1;
+  HWND pane = tp.editor();
+  const double begin = NowMs();
+  for (int i = 0; i < count; ++i) SendMessageA(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
+  return (NowMs() - begin) * 1000.0 / count;
 }
 
 double TimeMemcpy(const std::string& doc) {
@@ -128,12 +140,15 @@ int main() {
          reads, deletions);
   const double window = TimeGetText(tpdouble::kDouble072, file, doc, 3, &reads, &deletions);
   printf("GetText, window text (0.72):       %9.1f ms  (median of 3; per read WM_GETTEXT %ld, WM_CLEAR %ld)\n",
-         window, reads / 3, deletions / 3);
+         window, reads, deletions);
 
   double constructMs = 0;
   long lineIndexes = 0;
-  const double search = TimeSearchUp(file, 3, &constructMs, &lineIndexes);
-  printf("SearchUp over %d lines:         %9.1f ms  (median of 3; %.2f us a line, EM_LINEINDEX %ld; "
+  const double roundTrip = TimeRoundTrip(file, 5000);
+  printf("one message to the pane:           %9.1f us  (mean of 5,000 EM_GETFIRSTVISIBLELINE)\n", roundTrip);
+
+  const double search = TimeSearchUp(file, 1, &constructMs, &lineIndexes);
+  printf("SearchUp over %d lines:        %9.1f ms  (one run; %.2f us a line, EM_LINEINDEX %ld; "
          "CSearch built in %.1f ms)\n",
          kLines, search, search * 1000.0 / kLines, lineIndexes, constructMs);
 
@@ -141,5 +156,5 @@ int main() {
   printf("memcpy of the same bytes:          %9.3f ms  (median of 21; the floor)\n", copy);
 
   DeleteFileA(file.c_str());
-  return shared < 0 || window < 0 || search < 0 || copy < 0 ? 1 : 0;
+  return shared < 0 || window < 0 || roundTrip < 0 || search < 0 || copy < 0 ? 1 : 0;
 }

@@ -146,6 +146,19 @@ int CDdeClient::Disconnect() {
   return 1;
 }
 
+int CopyReplyText(HDDEDATA data, std::string& out) {
+  const DWORD size = data ? DdeGetData(data, nullptr, 0, 0) : 0;
+  char* copy = new (std::nothrow) char[static_cast<size_t>(size) + 1];
+  if (!copy) return 0;
+  const DWORD got = size ? DdeGetData(data, reinterpret_cast<LPBYTE>(copy), size, 0) : 0;
+  const DWORD length = got <= size ? got : size;
+  copy[length] = '\0';
+  // A reply without a terminating NUL is taken whole.
+  out.assign(copy, strnlen(copy, length));
+  delete[] copy;
+  return 1;
+}
+
 int CDdeClient::Request(const char* item, std::string& out) {
   ItemHandle itemHandle(m_instance, item);
   if (!m_conversation || m_connected != 1 || !itemHandle.get()) return 0;
@@ -164,20 +177,9 @@ int CDdeClient::Request(const char* item, std::string& out) {
     return 0;
   }
 
-  const DWORD size = DdeGetData(data, nullptr, 0, 0);
-  char* copy = new (std::nothrow) char[static_cast<size_t>(size) + 1];
-  if (!copy) {
-    DdeFreeDataHandle(data);
-    return 0;
-  }
-  const DWORD got = size ? DdeGetData(data, reinterpret_cast<LPBYTE>(copy), size, 0) : 0;
-  copy[got <= size ? got : size] = '\0';
+  const int copied = CopyReplyText(data, out);
   DdeFreeDataHandle(data);
-
-  // A reply without a terminating NUL is taken whole.
-  out.assign(copy, strnlen(copy, got <= size ? got : size));
-  delete[] copy;
-  return 1;
+  return copied;
 }
 
 int CDdeClient::Poke(const char* item, const char* text) {

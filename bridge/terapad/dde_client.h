@@ -5,6 +5,11 @@
 
 #include <string>
 
+// Copies a request's reply into out: its bytes up to the first NUL, all of
+// them when it holds none, nothing for zero bytes. 0 (out untouched) when no
+// copy buffer could be made. The data handle stays the caller's.
+int CopyReplyText(HDDEDATA data, std::string& out);
+
 class CDdeClient {
  public:
   CDdeClient(const char* service, const char* topic);

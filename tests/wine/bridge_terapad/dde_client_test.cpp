@@ -145,6 +145,34 @@ TEST_F(DdeClientFixture, DisconnectOnlyAfterConnect) {
   EXPECT_EQ(out, "hello");
 }
 
+HDDEDATA CALLBACK NoCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
+
+// Wine's DDEML turns a zero-byte reply into a refusal before it reaches the
+// client, so the copy rule is tried on data handles made here.
+TEST(DdeClient, ReplyCopyRule) {
+  DWORD instance = 0;
+  ASSERT_EQ(DdeInitializeA(&instance, NoCallback, APPCMD_CLIENTONLY, 0), static_cast<UINT>(DMLERR_NO_ERROR));
+  const struct {
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {std::string(), ""},  // zero bytes: the empty text, and a success
+      {std::string("ABC", 3), "ABC"},
+      {std::string("AB\0CD", 5), "AB"},
+      {std::string("表示\0", 5), "表示"},
+  };
+  for (const auto& c : cases) {
+    HDDEDATA data = DdeCreateDataHandle(instance, reinterpret_cast<LPBYTE>(const_cast<char*>(c.bytes.data())),
+                                        static_cast<DWORD>(c.bytes.size()), 0, nullptr, CF_TEXT, 0);
+    ASSERT_NE(data, nullptr);
+    std::string out = "previous";
+    EXPECT_EQ(CopyReplyText(data, out), 1);
+    EXPECT_EQ(out, c.expected);
+    DdeFreeDataHandle(data);
+  }
+  DdeUninitialize(instance);
+}
+
 TEST(DdeClient, FailedConnectLeavesEveryTransactionFailing) {
   CDdeClient client("SkNoSuchService", "Nothing");
   ASSERT_EQ(client.IsInitialised(), 1);
