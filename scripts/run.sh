@@ -10,35 +10,62 @@ JOBS="${SK_JOBS:-$(nproc)}"
 "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
-cmake --build "$BUILD/win" -j "$JOBS" --target dist
+cmake --build "$BUILD/win" -j "$JOBS" --target dist TeraPadDouble sample_text
 
 SK_WIN_BUILD="$BUILD/win"
 . "$ROOT/scripts/wine-env.sh"
 BIN="$BUILD/win/bin"
 
+# A folder laid out as a user installs the programs, beside a TeraPad
+# stand-in and a sample Japanese manuscript.
+DEMO="$BUILD/demo"
+mkdir -p "$DEMO"
+cp "$ROOT"/dist/* "$DEMO"/
+cp "$BIN/TeraPadDouble.exe" "$BIN/sample.txt" "$DEMO"/
+if [ ! -f "$DEMO/Sorakane.ini" ]; then
+  # Beside the editor window, wide enough for the titles, two levels open.
+  printf '[ウィンドウ位置]\r\nleft=660\r\ntop=0\r\nright=980\r\nbottom=520\r\n[ツリー]\r\n展開する深さ=2\r\n' |
+    iconv -f UTF-8 -t CP932 > "$DEMO/Sorakane.ini"
+fi
+
+# Wait until a top-level X window named $1 exists; prints its geometry.
+wait_window() {
+  local geom=""
+  for _ in $(seq 1 150); do
+    geom="$(xwininfo -root -tree 2>/dev/null | grep "\"$1\":" | head -1 | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1 || true)"
+    [ -n "$geom" ] && { echo "$geom"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# The whole system: the viewer, TeraPad (the stand-in) with the sample, and
+# the bridge sending its outline as TeraPad's "/rj" tool does; the bridge run
+# without options then brings the viewer to the front.
+start_system() {
+  cd "$DEMO"
+  wine Sorakane.exe &
+  wait_window Sorakane >/dev/null || true
+  wine TeraPadDouble.exe "/doc:sample.txt" "/path:C:\\原稿\\sample.txt" &
+  sleep 2
+  wine Tobikane.exe /rj
+  wine Tobikane.exe
+}
+
 if sk_display_works; then
   sk_init_prefix Y
   echo "Sorakane runs on $DISPLAY; close its window to end."
-  cd "$BIN" && wine Sorakane.exe
+  start_system
+  wait
   exit 0
 fi
 
 trap sk_stop_all EXIT
 sk_start_xvfb
 sk_init_prefix N
-cd "$BIN"
-wine Sorakane.exe &
-
-# Wait for the main window to appear on the virtual display.
-geom=""
-for _ in $(seq 1 100); do
-  geom="$(xwininfo -root -tree 2>/dev/null | grep '"Sorakane":' | head -1 | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1 || true)"
-  [ -n "$geom" ] && break
-  sleep 0.2
-done
-
-if [ -x "$ROOT/scripts/run-demo.sh" ]; then "$ROOT/scripts/run-demo.sh" "$BIN"; fi
+start_system
 sleep 2
+geom="$(wait_window Sorakane || true)"
 shot="$BUILD/sorakane-screenshot.png"
 if [ -n "$geom" ]; then
   import -window root -crop "$geom" +repage "$shot"
