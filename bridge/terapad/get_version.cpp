@@ -127,8 +127,9 @@ int GetProcessImagePath(HWND wnd, char* buffer, DWORD size) {
   GetWindowThreadProcessId(wnd, &pid);
   if (!pid) return 0;
   const bool ok = g_lookupIsNt ? LookupNt(pid, buffer, size) : LookupToolhelp(pid, buffer, size);
-  buffer[size - 1] = '\0';
-  return ok ? 1 : 0;
+  if (!ok) return 0;
+  buffer[size - 1] = '\0';  // a path cut to the buffer still ends in a NUL
+  return 1;
 }
 
 cls_GetVersion::cls_GetVersion(const char* filePath)
