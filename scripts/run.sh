@@ -24,7 +24,7 @@ cp "$ROOT"/dist/* "$DEMO"/
 cp "$BIN/TeraPadDouble.exe" "$BIN/sample.txt" "$DEMO"/
 if [ ! -f "$DEMO/Sorakane.ini" ]; then
   # Beside the editor window, wide enough for the titles, two levels open.
-  printf '[ウィンドウ位置]\r\nleft=660\r\ntop=0\r\nright=980\r\nbottom=520\r\n[ツリー]\r\n展開する深さ=2\r\n' |
+  printf '[ウィンドウ位置]\r\nleft=700\r\ntop=0\r\nright=1020\r\nbottom=520\r\n[ツリー]\r\n展開する深さ=2\r\n' |
     iconv -f UTF-8 -t CP932 > "$DEMO/Sorakane.ini"
 fi
 
