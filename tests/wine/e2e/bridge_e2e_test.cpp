@@ -291,12 +291,12 @@ TEST_F(BridgeWithViewer, RebuildRegistersFileNameUnderWindowHandleAndSelectsHead
   EXPECT_EQ(e2e::SelectedText(tree()), "嵐");
 }
 
-TEST_F(BridgeWithViewer, NoFollowUpOptionLeavesTheFileSelectedAndUntitledIsNamedMudai) {
+TEST_F(BridgeWithViewer, RebuildWinsOverSelectionNoFollowUpKeepsFileSelectedUntitledIsMudai) {
   e2e::TempFolder docs;
   tpdouble::DoubleProcess tp;
   ASSERT_TRUE(StartDouble(tp, docs, "u.txt", Lines(kNovel, "\r\n"), ""));  // an untitled document
   e2e::SetCaretLine(tp, 5);
-  Rebuild(tp);
+  Rebuild(tp, "/jm /nj ");  // with "/rj" and "/jm" together the rebuild is the action
   const std::string node = NodeText("無題", tp.mainWindow());
   const auto items = Items();
   ASSERT_FALSE(items.empty());
