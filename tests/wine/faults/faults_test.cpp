@@ -146,9 +146,14 @@ TEST(Faults, ReadOnlySettingsFileIsLeftAsItWasAndTheViewerStillCloses) {
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start(ini, true)) << viewer.error();
   ASSERT_TRUE(SetFileAttributesA(viewer.iniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+  // Run as root, the read-only mark alone does not stop a write under Wine;
+  // holding the file open without sharing does, for every user.
+  HANDLE lock = CreateFileA(viewer.iniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   sktest::MessageBoxWatcher watcher(viewer.pid(), 4000);
   EXPECT_TRUE(viewer.Stop());
   EXPECT_FALSE(watcher.Wait().found) << "a failed save must not be reported";
+  CloseHandle(lock);
   SetFileAttributesA(viewer.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(viewer.ReadIni(), ini);
 }

@@ -1,0 +1,212 @@
+// The real main window, in-process: its menus and accelerators as the user
+// sees them, the toolbar and its tips, the status line and its tip, and the
+// layout of the three children.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "viewer/res/resource.h"
+#include "viewer/shell/shell.h"
+
+namespace {
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    DeleteFileA("Sorakane.ini");
+    main_ = StartViewerWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+  }
+  static void TearDownTestSuite() {
+    if (main_ && IsWindow(main_)) SendMessageA(main_, WM_CLOSE, 0, 0);
+    DeleteFileA("Sorakane.ini");
+  }
+  void SetUp() override { ASSERT_TRUE(main_ && IsWindow(main_)); }
+  static HWND main_;
+};
+HWND ShellWindow::main_;
+
+std::string ItemText(HMENU menu, int pos) {
+  char text[256] = "";
+  GetMenuStringA(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
+  return text;
+}
+
+// "text=command" per item, "-" for separators, "[text]" before a sub-menu.
+std::vector<std::string> Flatten(HMENU menu) {
+  std::vector<std::string> out;
+  int n = GetMenuItemCount(menu);
+  for (int i = 0; i < n; ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    UINT id = GetMenuItemID(menu, i);
+    if (sub) {
+      out.push_back("[" + ItemText(menu, i) + "]");
+      for (const std::string& s : Flatten(sub)) out.push_back("  " + s);
+    } else if (id == 0 && ItemText(menu, i).empty()) {
+      out.push_back("-");
+    } else {
+      out.push_back(ItemText(menu, i) + "=" + std::to_string(id));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> DepthSubMenu(const char* key, int first) {
+  static const char* const kWide[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  std::vector<std::string> out;
+  for (int d = 0; d <= 9; ++d) {
+    int cmd = first == 420 ? (d == 0 ? 420 : 410 + d) : first + d;
+    out.push_back(std::string("    階層") + kWide[d] + "で展開(&" + std::to_string(d) + ")\t" + key + "+" +
+                  std::to_string(d) + "=" + std::to_string(cmd));
+  }
+  return out;
+}
+
+TEST_F(ShellWindow, MenuBarHoldsEveryItemInOrder) {
+  std::vector<std::string> want = {"[ファイル(&F)]",
+                                   "  再構築(&R)\tCtrl+R=400",
+                                   "  削除(&D)\tCtrl+D=401",
+                                   "  見出しジャンプ(&J)\tEnter=402",
+                                   "  オプション設定(&O)\tCtrl+O=403",
+                                   "  -",
+                                   "  ファイルを上へ(&U)\tCtrl+U=408",
+                                   "  ファイルを下へ(&N)\tCtrl+N=409",
+                                   "  ツリーを全て縮小(&C)\tCtrl+C=407",
+                                   "  ツリーを全て展開(&E)\tCtrl+E=410",
+                                   "  [ツリーを階層指定で展開(&S)]"};
+  for (const std::string& s : DepthSubMenu("Ctrl", 420)) want.push_back(s);
+  want.push_back("  [再構成後階層指定で展開(&G)]");
+  for (const std::string& s : DepthSubMenu("Shift", 430)) want.push_back(s);
+  for (const char* s : {"  -", "  終了(&X)=404", "[ヘルプ(&H)]", "  ヴァージョン情報(&V)\tCtrl+V=405",
+                        "  ヘルプ(&H)\tF1=406"})
+    want.push_back(s);
+  EXPECT_EQ(Flatten(GetMenu(main_)), want);
+}
+
+TEST_F(ShellWindow, ContextMenuHoldsEveryItemInOrder) {
+  HMENU loaded = LoadMenuA(GetModuleHandleA(nullptr), "IDM_CONTXMENU");
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(ItemText(loaded, 0), "Context");
+  std::vector<std::string> want = {"再構築\tCtrl+R=400", "削除\tCtrl+D=401", "オプション設定\tCtrl+O=403", "-",
+                                   "ファイルを上へ\tCtrl+U=408", "ファイルを下へ\tCtrl+N=409",
+                                   "ツリーを全て縮小\tCtrl+C=407", "ツリーを全て展開\tCtrl+E=410",
+                                   "[ツリーを階層指定で展開(&S)]"};
+  for (const std::string& s : DepthSubMenu("Ctrl", 420)) want.push_back(s.substr(2));
+  want.push_back("[再構成後階層指定で展開(&G)]");
+  for (const std::string& s : DepthSubMenu("Shift", 430)) want.push_back(s.substr(2));
+  for (const char* s : {"-", "ヴァージョン情報\tCtrl+V=405", "ヘルプ\tF1=406", "-", "終了=404"}) want.push_back(s);
+  EXPECT_EQ(Flatten(GetSubMenu(loaded, 0)), want);
+  DestroyMenu(loaded);
+}
+
+TEST_F(ShellWindow, AcceleratorTableMatchesTheKeys) {
+  HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), "IDA_KEY");
+  ASSERT_TRUE(table);
+  int n = CopyAcceleratorTableA(table, nullptr, 0);
+  std::vector<ACCEL> keys(static_cast<size_t>(n));
+  CopyAcceleratorTableA(table, keys.data(), n);
+  auto command = [&](BYTE mods, WORD key) {
+    for (const ACCEL& a : keys)
+      if ((a.fVirt & (FCONTROL | FSHIFT | FALT)) == mods && a.key == key && (a.fVirt & FVIRTKEY)) return a.cmd;
+    return static_cast<WORD>(0);
+  };
+  struct Want { BYTE mods; WORD key; WORD cmd; };
+  const Want wants[] = {
+      {FCONTROL, 'R', 400}, {FCONTROL, 'D', 401}, {FCONTROL, 'J', 402}, {FCONTROL, 'O', 403},
+      {FCONTROL, 'U', 408}, {FSHIFT, VK_UP, 408}, {FCONTROL, 'N', 409}, {FSHIFT, VK_DOWN, 409},
+      {FCONTROL, 'C', 407}, {FSHIFT, VK_LEFT, 407}, {FCONTROL, 'E', 410}, {FSHIFT, VK_RIGHT, 410},
+      {FCONTROL, 'V', 405}, {0, VK_F1, 406},
+  };
+  for (const Want& w : wants) EXPECT_EQ(command(w.mods, w.key), w.cmd) << "key " << w.key;
+  for (int d = 0; d <= 9; ++d) {
+    WORD ctrl = static_cast<WORD>(d == 0 ? 420 : 410 + d);
+    EXPECT_EQ(command(FCONTROL, static_cast<WORD>('0' + d)), ctrl);
+    EXPECT_EQ(command(FCONTROL, static_cast<WORD>(VK_NUMPAD0 + d)), ctrl);
+    EXPECT_EQ(command(FSHIFT, static_cast<WORD>('0' + d)), 430 + d);
+    EXPECT_EQ(command(FSHIFT, static_cast<WORD>(VK_NUMPAD0 + d)), 430 + d);
+  }
+  EXPECT_EQ(n, 14 + 40);  // nothing else is bound
+}
+
+TEST_F(ShellWindow, ToolbarButtonsAndTheirTips) {
+  struct Button { int image; int command; const char* tip; };
+  const Button buttons[] = {{0, 400, "再構築"},         {1, 401, "このファイルを削除"},
+                            {2, 403, "オプション設定"}, {3, 408, "ファイルをひとつ上へ移動"},
+                            {4, 409, "ファイルをひとつ下へ移動"}, {5, 407, "ツリーを縮小"},
+                            {6, 410, "ツリーを展開"},   {7, 406, "ヘルプ"}};
+  ASSERT_EQ(SendMessageA(g_hToolbar, TB_BUTTONCOUNT, 0, 0), 8);
+  ASSERT_EQ(reinterpret_cast<HWND>(SendMessageA(g_hToolbar, TB_GETTOOLTIPS, 0, 0)), g_hToolbarTip);
+  for (int i = 0; i < 8; ++i) {
+    TBBUTTON b = {};
+    SendMessageA(g_hToolbar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(b.iBitmap, buttons[i].image);
+    EXPECT_EQ(b.idCommand, buttons[i].command);
+    EXPECT_TRUE(b.fsState & TBSTATE_ENABLED);
+    char text[80] = "";
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = g_hToolbar;
+    ti.uId = static_cast<UINT_PTR>(buttons[i].command);
+    ti.lpszText = text;
+    SendMessageA(g_hToolbarTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(text, buttons[i].tip);
+  }
+}
+
+TEST_F(ShellWindow, StatusLineAndItsTipShowTheSameText) {
+  std::string longText(300, 'x');
+  for (const std::string& t : {std::string("警告：階層の設定が不適切です。(//...X)"), longText}) {
+    SetStatusText(t.c_str());
+    std::string want = t.substr(0, 255);
+    EXPECT_EQ(std::string(g_statusText), want);
+    char shown[512] = "";
+    SendMessageA(g_hStatus, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(shown));  // Wine: simple text at 0
+    if (shown[0] == '\0') SendMessageA(g_hStatus, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(std::string(shown), want);
+    char tip[512] = "";
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = g_hStatus;
+    ti.uId = 0;
+    ti.lpszText = tip;
+    SendMessageA(g_hStatusTip, TTM_GETTEXTA, sizeof tip, reinterpret_cast<LPARAM>(&ti));
+    // Wine hands back at most 79 bytes of a tip through the ANSI message.
+    std::string got(tip);
+    EXPECT_GE(got.size(), std::min<size_t>(want.size(), 79));
+    EXPECT_EQ(want.compare(0, got.size(), got), 0) << got;
+  }
+  // A double-byte character is never cut in half.
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "あ";
+  SetStatusText(wide.c_str());
+  EXPECT_EQ(strlen(g_statusText), 254u);
+}
+
+TEST_F(ShellWindow, TreeFillsTheSpaceBetweenToolbarAndStatusLine) {
+  for (SIZE size : {SIZE{200, 300}, SIZE{480, 640}, SIZE{150, 300}}) {
+    SetWindowPos(main_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    RECT client, tb, sb, tree;
+    GetClientRect(main_, &client);
+    GetWindowRect(g_hToolbar, &tb);
+    GetWindowRect(g_hStatus, &sb);
+    GetWindowRect(g_hTree, &tree);
+    POINT topLeft = {tree.left, tree.top};
+    ScreenToClient(main_, &topLeft);
+    EXPECT_EQ(topLeft.x, 0);
+    EXPECT_EQ(topLeft.y, tb.bottom - tb.top);
+    EXPECT_EQ(tree.right - tree.left, client.right);
+    EXPECT_EQ(tree.bottom - tree.top, client.bottom - (tb.bottom - tb.top) - (sb.bottom - sb.top));
+  }
+}
+
+TEST_F(ShellWindow, CommandsWithoutActionDoNothing) {
+  HWND before = GetForegroundWindow();
+  for (int cmd = 421; cmd <= 429; ++cmd) SendMessageA(main_, WM_COMMAND, static_cast<WPARAM>(cmd), 0);
+  EXPECT_TRUE(IsWindow(main_));
+  EXPECT_EQ(GetForegroundWindow(), before);
+  EXPECT_EQ(GetWindow(main_, GW_ENABLEDPOPUP), nullptr);  // no dialog opened
+}
+
+}  // namespace
