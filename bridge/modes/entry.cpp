@@ -103,3 +103,12 @@ std::string FileIdText(HWND wnd) {
   snprintf(text, sizeof text, "%d", static_cast<int>(reinterpret_cast<intptr_t>(wnd)));
   return text;
 }
+
+HeadingSyntax RequestHeadingSyntax(CDdeClient& client) {
+  HeadingSyntax syntax;
+  client.Request(ITEM_GETMIDASHISTR, syntax.headingString);
+  client.Request(ITEM_GETRANKCHAR, syntax.rankChars);
+  syntax.lineStart = syntax.headingString.empty();
+  syntax.marker = syntax.headingString + syntax.rankChars;
+  return syntax;
+}

@@ -15,6 +15,16 @@ CDdeClient& ViewerClient();        // the program's one client of the viewer
 // A window handle as the viewer's file ID: signed decimal of its 32 bits.
 std::string FileIdText(HWND wnd);
 
+// How heading lines look, as the viewer answers on an open conversation;
+// texts stay empty when a request fails.
+struct HeadingSyntax {
+  std::string headingString;
+  std::string rankChars;
+  bool lineStart;       // a marker counts only at a line's start
+  std::string marker;   // heading string, then the rank characters
+};
+HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
+
 HWND FindTeraPadWindow();
 bool StartViewer();
 bool EnsureViewer();

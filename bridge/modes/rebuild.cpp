@@ -69,22 +69,18 @@ void RebuildOutline() {
 
   CDdeClient& client = ViewerClient();
   client.Connect();
-  std::string headingString;
-  std::string rankChars;
-  client.Request(ITEM_GETMIDASHISTR, headingString);
-  client.Request(ITEM_GETRANKCHAR, rankChars);
-  const bool lineStart = headingString.empty();
+  const HeadingSyntax syntax = RequestHeadingSyntax(client);
 
   client.Poke(ITEM_FILENAME, fileName);
   client.Poke(ITEM_HIDEHANDLE, fileId.c_str());
   client.Poke(ITEM_RESETSTART, "");
 
   // Read while the viewer already shows that it is busy.
-  const std::string marker = headingString + rankChars;
+  const std::string& marker = syntax.marker;
   const char* text = accessor.GetText();
   if (text) {
     HeadlineSink sink{&client, std::string()};
-    ScanHeadlines(text, strlen(text), marker.data(), marker.size(), lineStart, PokeHeadline, &sink);
+    ScanHeadlines(text, strlen(text), marker.data(), marker.size(), syntax.lineStart, PokeHeadline, &sink);
   }
   // Always closed, so the viewer never stays busy over an empty document.
   client.Poke(ITEM_RESETEND, "");

@@ -22,12 +22,11 @@ unsigned RankOf(const std::string& heading, size_t headingStringLen, const std::
 void SelectCurrentHeading(cls_TeraPad& accessor) {
   CDdeClient& client = ViewerClient();
   client.Connect();
-  std::string headingString;
-  std::string rankChars;
-  client.Request(ITEM_GETMIDASHISTR, headingString);
-  client.Request(ITEM_GETRANKCHAR, rankChars);
-  const int lineStart = headingString.empty() ? 1 : 0;
-  const std::string marker = headingString + rankChars;
+  const HeadingSyntax syntax = RequestHeadingSyntax(client);
+  const std::string& headingString = syntax.headingString;
+  const std::string& rankChars = syntax.rankChars;
+  const int lineStart = syntax.lineStart ? 1 : 0;
+  const std::string& marker = syntax.marker;
 
   CSearch search(accessor);
   search.m_line = accessor.GetCaretLine();

@@ -158,18 +158,6 @@ TEST(Faults, ReadOnlySettingsFileIsLeftAsItWasAndTheViewerStillCloses) {
   EXPECT_EQ(viewer.ReadIni(), ini);
 }
 
-BOOL CALLBACK CountViewer(HWND w, LPARAM p) {
-  char cls[64] = "";
-  GetClassNameA(w, cls, sizeof cls);
-  if (strcmp(cls, "SorakaneMDIClass") == 0) ++*reinterpret_cast<int*>(p);
-  return TRUE;
-}
-
-int CountViewerWindows() {
-  int n = 0;
-  EnumWindows(CountViewer, reinterpret_cast<LPARAM>(&n));
-  return n;
-}
 
 TEST(Faults, SecondViewerStartedDuringATransferLeavesTheTransferWhole) {
   sktest::ViewerProcess viewer;
@@ -185,7 +173,7 @@ TEST(Faults, SecondViewerStartedDuringATransferLeavesTheTransferWhole) {
   ASSERT_TRUE(second.Start(viewer.dir() + "\\Sorakane.exe", ""));
   ASSERT_TRUE(second.Wait(20000));
   EXPECT_EQ(second.ExitCode(), 0u);
-  EXPECT_EQ(CountViewerWindows(), 1);
+  EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
 
   for (int i = 6; i <= 10; ++i) c.PokeText(ITEM_HEADLINE, "//.h" + std::to_string(i));
   c.PokeText(ITEM_RESETEND, "");

@@ -10,18 +10,6 @@
 
 namespace {
 
-BOOL CALLBACK CountViewer(HWND w, LPARAM p) {
-  char cls[64] = "";
-  GetClassNameA(w, cls, sizeof cls);
-  if (strcmp(cls, sktest::kViewerClass) == 0) ++*reinterpret_cast<int*>(p);
-  return TRUE;
-}
-
-int ViewerWindows() {
-  int n = 0;
-  EnumWindows(CountViewer, reinterpret_cast<LPARAM>(&n));
-  return n;
-}
 
 TEST(SingleInstance, FirstStartWithoutSettingsOpensAtTheDefaultRectangle) {
   sktest::ViewerProcess viewer;
@@ -56,7 +44,7 @@ TEST(SingleInstance, SecondStartRestoresTheRunningWindowAndEndsWithZero) {
   EXPECT_EQ(code, 0u);
 
   EXPECT_TRUE(sktest::WaitUntil([&] { return IsIconic(viewer.mainWindow()) == 0; }, 5000)) << "not restored";
-  EXPECT_EQ(ViewerWindows(), 1);
+  EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
   // The second process ended before it made a window or a service (Wine
   // has no DdeConnectList to count servers); the first one still answers.
   EXPECT_TRUE(sktest::CanConnect(sktest::kViewerService, sktest::kViewerTopic));

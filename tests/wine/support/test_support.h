@@ -134,6 +134,8 @@ class ViewerProcess {
 
 // The top-level window of class cls that belongs to process pid (0: any).
 HWND FindProcessWindow(const char* cls, DWORD pid);
+// How many top-level windows of class cls exist (in any process).
+int CountTopLevelWindows(const char* cls);
 
 // Watches, on a thread of its own, for a visible dialog of class #32770 of
 // process pid (0: any process), until timeoutMs. The first one found has its

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 
 #include "tests/wine/support/test_support.h"
 
@@ -66,6 +67,29 @@ HWND FindProcessWindow(const char* cls, DWORD pid) {
   FindData d = {cls, pid, nullptr};
   EnumWindows(FindProc, reinterpret_cast<LPARAM>(&d));
   return d.found;
+}
+
+namespace {
+
+struct CountData {
+  const char* cls;
+  int count;
+};
+
+BOOL CALLBACK CountProc(HWND wnd, LPARAM lParam) {
+  CountData* d = reinterpret_cast<CountData*>(lParam);
+  char cls[256] = "";
+  GetClassNameA(wnd, cls, sizeof cls);
+  if (strcmp(cls, d->cls) == 0) ++d->count;
+  return TRUE;
+}
+
+}  // namespace
+
+int CountTopLevelWindows(const char* cls) {
+  CountData d = {cls, 0};
+  EnumWindows(CountProc, reinterpret_cast<LPARAM>(&d));
+  return d.count;
 }
 
 ViewerProcess::~ViewerProcess() {
