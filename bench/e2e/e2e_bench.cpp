@@ -127,6 +127,15 @@ int main(int argc, char** argv) {
            r + 1, b, e, e / b, s);
     fflush(stdout);
   }
+  // Starting any program under Wine costs a fixed time that the bare pair,
+  // already running, does not pay: measured on a program that does nothing.
+  std::vector<double> starts;
+  for (int r = 0; r < 3; ++r) {
+    double t0 = Now();
+    e2e::RunBridgeProcess("", false, sktest::ModuleDir() + "\\e2e_decoy.exe", 60000);
+    starts.push_back(Now() - t0);
+  }
+  const double startFloor = Median(starts);
   const double mb = Median(bare), me = Median(rebuild);
   const double lb = *std::min_element(bare.begin(), bare.end());
   const double le = *std::min_element(rebuild.begin(), rebuild.end());
@@ -134,6 +143,9 @@ int main(int argc, char** argv) {
          "   replacing, with selection %.0f ms\n",
          mb, mb / headings, me, me / mb, Median(rebuildSelect));
   printf("best:   bare pair %.0f ms   bridge+viewer rebuild %.0f ms   ratio %.3f\n", lb, le, le / lb);
+  printf("program start floor %.0f ms; apart from it: bridge+viewer rebuild %.0f ms, ratio %.3f, "
+         "%.3f ms per heading\n",
+         startFloor, me - startFloor, (me - startFloor) / mb, (me - startFloor) / headings);
   tp.Stop();
   viewer.Stop();
   return 0;

@@ -12,6 +12,7 @@
 
 #include "bridge/modes/modes.h"
 #include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/search.h"
 #include "bridge/terapad/terapad.h"
 #include "common/link_names.h"
 #include "doubles/terapad/double_control.h"
@@ -101,11 +102,30 @@ int JumpAndSelectBench(int headings) {
   const int lastHeadingLine = 2 * (headings - 1);
   e2e::SetCaretLine(tp, lastLine);
   double t0 = Now();
+  double openMs = 0, modeMs = 0;
   {
     cls_TeraPad accessor(tp.mainWindow());
+    openMs = Now() - t0;
+    double t1 = Now();
     SelectCurrentHeading(accessor);
+    modeMs = Now() - t1;
   }
   double selectMs = Now() - t0;
+  // The parts of the selection that are not DDE: the document crossing once,
+  // and the climb from the last line (two line positions asked per line).
+  double textMs = 0, climbMs = 0;
+  {
+    cls_TeraPad accessor(tp.mainWindow());
+    double t1 = Now();
+    CSearch search(accessor);
+    textMs = Now() - t1;
+    search.m_line = lastLine;
+    t1 = Now();
+    std::string heading;
+    int found = 0;
+    for (int first = 1; search.SearchUp("//.", 0, first) == 0 && found < 3; first = 0) ++found;
+    climbMs = Now() - t1;
+  }
   double selectDde = BareDdeMs(2, 1);
   std::string selected = e2e::SelectedText(viewer.tree());
 
@@ -119,6 +139,9 @@ int JumpAndSelectBench(int headings) {
   printf("current-heading selection from the last line of %d headings: %.1f ms, of which DDE about %.1f ms "
          "(%.1f ms apart from DDE); selected \"%s\"\n",
          headings, selectMs, selectDde, selectMs - selectDde, selected.c_str());
+  printf("  parts: opening the TeraPad window %.1f ms, the mode %.1f ms; the text crossing %.1f ms, "
+         "climbing to three headings %.1f ms\n",
+         openMs, modeMs, textMs, climbMs);
   printf("jump to the last heading of %d headings: %.1f ms, of which DDE about %.1f ms (%.1f ms apart from DDE); "
          "caret on line %d (expected %d)\n",
          headings, jumpMs, jumpDde, jumpMs - jumpDde, caret, lastHeadingLine);

@@ -159,7 +159,12 @@ LRESULT OnCreate(HWND hwnd) {
 
 void OnSize(WPARAM wParam, LPARAM lParam) {
   int w = LOWORD(lParam), h = HIWORD(lParam);
-  if (g_hToolbar) SendMessageA(g_hToolbar, WM_SIZE, wParam, lParam);
+  if (g_hToolbar) {
+    SendMessageA(g_hToolbar, WM_SIZE, wParam, lParam);
+    // Wine's toolbar wraps its rows by the width it had before this size;
+    // asking it once more lets the rows follow the new width at once.
+    SendMessageA(g_hToolbar, TB_AUTOSIZE, 0, 0);
+  }
   if (g_hStatus) SendMessageA(g_hStatus, WM_SIZE, wParam, lParam);
   RECT tb = {}, sb = {};
   if (g_hToolbar) GetWindowRect(g_hToolbar, &tb);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -199,6 +200,21 @@ TEST_F(ShellWindow, TreeFillsTheSpaceBetweenToolbarAndStatusLine) {
     EXPECT_EQ(tree.right - tree.left, client.right);
     EXPECT_EQ(tree.bottom - tree.top, client.bottom - (tb.bottom - tb.top) - (sb.bottom - sb.top));
   }
+}
+
+TEST_F(ShellWindow, ToolbarWrapsToTheWindowWidth) {
+  auto heightAt = [&](int width) {
+    SetWindowPos(main_, nullptr, 0, 0, width, 300, SWP_NOZORDER | SWP_NOMOVE);
+    RECT tb;
+    GetWindowRect(g_hToolbar, &tb);
+    return tb.bottom - tb.top;
+  };
+  int wide = heightAt(480);
+  int narrow = heightAt(120);  // eight buttons do not fit one row
+  int wideAgain = heightAt(480);
+  printf("toolbar height: %d wide, %d narrow, %d wide again\n", wide, narrow, wideAgain);
+  EXPECT_GT(narrow, wide);
+  EXPECT_EQ(wideAgain, wide);
 }
 
 TEST_F(ShellWindow, CommandsWithoutActionDoNothing) {
