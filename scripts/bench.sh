@@ -48,4 +48,4 @@ run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
 
 echo
 echo "=== summary ==="
-grep -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^ratio of the cost|^SearchUp|^GetText' "$LOG"
+grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^ratio of the cost|^SearchUp|^GetText' "$LOG"
