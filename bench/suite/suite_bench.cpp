@@ -102,13 +102,11 @@ int JumpAndSelectBench(int headings) {
   const int lastHeadingLine = 2 * (headings - 1);
   e2e::SetCaretLine(tp, lastLine);
   double t0 = Now();
-  double openMs = 0, modeMs = 0;
+  double openMs = 0;
   {
     cls_TeraPad accessor(tp.mainWindow());
     openMs = Now() - t0;
-    double t1 = Now();
     SelectCurrentHeading(accessor);
-    modeMs = Now() - t1;
   }
   double selectMs = Now() - t0;
   // The parts of the selection that are not DDE: the document crossing once,
@@ -136,12 +134,14 @@ int JumpAndSelectBench(int headings) {
   double jumpDde = BareDdeMs(2, 0);
   int caret = e2e::CaretLine(tp);
 
-  printf("current-heading selection from the last line of %d headings: %.1f ms, of which DDE about %.1f ms "
-         "(%.1f ms apart from DDE); selected \"%s\"\n",
-         headings, selectMs, selectDde, selectMs - selectDde, selected.c_str());
-  printf("  parts: opening the TeraPad window %.1f ms, the mode %.1f ms; the text crossing %.1f ms, "
-         "climbing to three headings %.1f ms\n",
-         openMs, modeMs, textMs, climbMs);
+  // The mode's own DDE time includes Wine's wait for the late acknowledgement
+  // of a request, which a bare conversation of the same items does not show;
+  // so the parts that are not DDE are measured themselves.
+  const double apart = openMs + textMs + climbMs;
+  printf("current-heading selection from the last line of %d headings: %.1f ms; apart from DDE %.1f ms "
+         "(opening the TeraPad window %.1f ms, the text crossing %.1f ms, climbing to three headings %.1f ms); "
+         "DDE %.1f ms (a bare conversation of the same items %.1f ms); selected \"%s\"\n",
+         headings, selectMs, apart, openMs, textMs, climbMs, selectMs - apart, selectDde, selected.c_str());
   printf("jump to the last heading of %d headings: %.1f ms, of which DDE about %.1f ms (%.1f ms apart from DDE); "
          "caret on line %d (expected %d)\n",
          headings, jumpMs, jumpDde, jumpMs - jumpDde, caret, lastHeadingLine);
