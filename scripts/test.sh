@@ -55,6 +55,9 @@ echo "=== Windows tests under Wine ==="
 win_rc=${PIPESTATUS[0]}
 count "$BUILD/win-ctest.log"
 
+echo "=== robustness figures ==="
+grep -E '^[0-9]+: fuzz ' "$BUILD/fuzz-ctest.log" | sed -E 's/^[0-9]+: //' || true
+grep -a -hE '^(dde storm|bridge ended)' "$BUILD/win/Testing/Temporary/LastTest.log" 2>/dev/null || true
 echo "${passed} passed, ${failed} failed"
 if [ "$native_rc" != 0 ] || [ "$fuzz_rc" != 0 ] || [ "$win_rc" != 0 ] || [ "$failed" != 0 ]; then exit 1; fi
 exit 0
