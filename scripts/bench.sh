@@ -13,19 +13,16 @@ JOBS="${SK_JOBS:-$(nproc)}"
 
 "$ROOT/scripts/setup.sh" || exit 1
 set -e
-cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Same configuration as the tests' native build, so neither rebuilds the
+# other's objects; the scan benchmark builds itself optimised.
+cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan
-cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
-cmake --build "$BUILD/win" -j "$JOBS"
-set +e
-
 SK_WIN_BUILD="$BUILD/win"
 . "$ROOT/scripts/wine-env.sh"
-trap sk_stop_all EXIT
-sk_start_xvfb || exit 1
-sk_init_prefix N
-wineserver -p
+sk_configure_win
+cmake --build "$BUILD/win" -j "$JOBS"
+set +e
+sk_start_private_wine
 BIN="$BUILD/win/bin"
 LOG="$BUILD/bench.log"
 : > "$LOG"

@@ -8,12 +8,10 @@ BUILD="${SK_BUILD_DIR:-$ROOT/build}"
 JOBS="${SK_JOBS:-$(nproc)}"
 
 "$ROOT/scripts/setup.sh"
-cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
-cmake --build "$BUILD/win" -j "$JOBS" --target dist TeraPadDouble sample_text
-
 SK_WIN_BUILD="$BUILD/win"
 . "$ROOT/scripts/wine-env.sh"
+sk_configure_win
+cmake --build "$BUILD/win" -j "$JOBS" --target dist TeraPadDouble sample_text
 BIN="$BUILD/win/bin"
 
 # A folder laid out as a user installs the programs, beside a TeraPad

@@ -14,17 +14,12 @@ cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$BUILD/native" -j "$JOBS"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -DSK_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$BUILD/fuzz" -j "$JOBS"
-cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
-cmake --build "$BUILD/win" -j "$JOBS"
-set +e
-
 SK_WIN_BUILD="$BUILD/win"
 . "$ROOT/scripts/wine-env.sh"
-trap sk_stop_all EXIT
-sk_start_xvfb || exit 1
-sk_init_prefix N
-wineserver -p  # keep one server for the whole run: every test shares it
+sk_configure_win
+cmake --build "$BUILD/win" -j "$JOBS"
+set +e
+sk_start_private_wine
 
 passed=0; failed=0
 count() {  # reads CTest's "N tests failed out of M"

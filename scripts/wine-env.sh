@@ -2,6 +2,7 @@
 # the build folder and, when asked for, a virtual display of our own.
 # Expects SK_WIN_BUILD (the Windows build folder).
 
+SK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="$SK_WIN_BUILD/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -58,4 +59,19 @@ sk_stop_all() {
     SK_XVFB_PID=""
     rm -f "$SK_WIN_BUILD/display"
   fi
+}
+
+# Configures the Windows build (cross-compiled, Release).
+sk_configure_win() {
+  cmake -S "$SK_ROOT" -B "$SK_WIN_BUILD" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$SK_ROOT/cmake/toolchain-mingw32.cmake" >/dev/null
+}
+
+# A private display and the prefix with one persistent server for every
+# program of the run; all of it is stopped when the calling script exits.
+sk_start_private_wine() {
+  trap sk_stop_all EXIT
+  sk_start_xvfb || exit 1
+  sk_init_prefix N
+  wineserver -p
 }

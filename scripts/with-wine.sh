@@ -6,8 +6,5 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SK_WIN_BUILD="$(cd "$1" && pwd)"; shift
 . "$ROOT/scripts/wine-env.sh"
-trap sk_stop_all EXIT
-sk_start_xvfb || exit 1
-sk_init_prefix N
-wineserver -p
+sk_start_private_wine
 cd "$SK_WIN_BUILD" && "$@"

@@ -13,21 +13,11 @@
 #include "bridge/terapad/search.h"
 #include "bridge/terapad/terapad.h"
 #include "doubles/terapad/double_control.h"
+#include "bench/bench_clock.h"
 
 namespace {
 
 constexpr int kLines = 100000;
-
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

@@ -17,6 +17,7 @@
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/e2e/e2e_support.h"
 #include "tests/wine/support/test_support.h"
+#include "bench/bench_clock.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ Document MakeDocument(int headings) {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
 }  // namespace
@@ -101,9 +95,9 @@ int main(int argc, char** argv) {
     }
     // The whole run of the bridge as TeraPad starts it: process start,
     // text transfer, every poke, the viewer's insertions.
-    double t0 = Now();
+    double t0 = NowMs();
     e2e::BridgeRun run = e2e::RunBridgeProcess("/rj /nj " + windowOption, false, std::string(), 600000);
-    const double e = Now() - t0;
+    const double e = NowMs() - t0;
     const LRESULT items = SendMessageA(viewer.tree(), TVM_GETCOUNT, 0, 0);
     if (!run.exited || run.exitCode != 0 || run.box.found || items != headings + 1) {
       fprintf(stderr, "rebuild failed: %s, %ld tree items\n", run.Describe().c_str(), static_cast<long>(items));
@@ -113,9 +107,9 @@ int main(int argc, char** argv) {
     // first), with the follow-up selection from the last line: the usual
     // "/rj" on a document that is already registered.
     SendMessageA(tp.mainWindow(), TPD_GOTO_LINE, static_cast<WPARAM>(2 * headings), 0);
-    t0 = Now();
+    t0 = NowMs();
     run = e2e::RunBridgeProcess("/rj " + windowOption, false, std::string(), 600000);
-    const double s = Now() - t0;
+    const double s = NowMs() - t0;
     if (!run.exited || run.exitCode != 0 || run.box.found) {
       fprintf(stderr, "rebuild with selection failed: %s\n", run.Describe().c_str());
       return 1;
@@ -131,9 +125,9 @@ int main(int argc, char** argv) {
   // already running, does not pay: measured on a program that does nothing.
   std::vector<double> starts;
   for (int r = 0; r < 3; ++r) {
-    double t0 = Now();
+    double t0 = NowMs();
     e2e::RunBridgeProcess("", false, sktest::ModuleDir() + "\\e2e_decoy.exe", 60000);
-    starts.push_back(Now() - t0);
+    starts.push_back(NowMs() - t0);
   }
   const double startFloor = Median(starts);
   const double mb = Median(bare), me = Median(rebuild);

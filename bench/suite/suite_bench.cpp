@@ -18,15 +18,9 @@
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/e2e/e2e_support.h"
 #include "tests/wine/support/test_support.h"
+#include "bench/bench_clock.h"
 
 namespace {
-
-double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 double MegaBytes(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
@@ -47,12 +41,12 @@ std::string Heading(int i) {
 double BareDdeMs(int requests, int pokes) {
   CDdeClient& c = ViewerClient();
   std::string out;
-  double t0 = Now();
+  double t0 = NowMs();
   c.Connect();
   for (int i = 0; i < requests; ++i) c.Request(ITEM_GETMIDASHISTR, out);
   for (int i = 0; i < pokes; ++i) c.Poke("__NoSuchItem__", "");
   c.Disconnect();
-  return Now() - t0;
+  return NowMs() - t0;
 }
 
 int MemoryBench(int files, int headings) {
@@ -65,7 +59,7 @@ int MemoryBench(int files, int headings) {
   Memory(viewer.process(), &before);
   sktest::DdeTestClient c;
   if (!c.ConnectViewer()) return 1;
-  double t0 = Now();
+  double t0 = NowMs();
   for (int f = 0; f < files; ++f) {
     c.PokeText(ITEM_FILENAME, "原稿" + std::to_string(f) + ".txt");
     c.PokeText(ITEM_HIDEHANDLE, std::to_string(50000 + f));
@@ -73,7 +67,7 @@ int MemoryBench(int files, int headings) {
     for (int i = 0; i < headings; ++i) c.PokeText(ITEM_HEADLINE, Heading(i));
     c.PokeText(ITEM_RESETEND, "");
   }
-  double ms = Now() - t0;
+  double ms = NowMs() - t0;
   Memory(viewer.process(), &after);
   printf("viewer memory, %d files of %d headings (%d items): working set %.1f MB (%.1f MB at start), "
          "private %.1f MB (%.1f MB at start); about %.0f bytes per heading; filled in %.1f s\n",
@@ -101,36 +95,36 @@ int JumpAndSelectBench(int headings) {
   const int lastLine = 2 * headings;  // the line after the last body line
   const int lastHeadingLine = 2 * (headings - 1);
   e2e::SetCaretLine(tp, lastLine);
-  double t0 = Now();
+  double t0 = NowMs();
   double openMs = 0;
   {
     cls_TeraPad accessor(tp.mainWindow());
-    openMs = Now() - t0;
+    openMs = NowMs() - t0;
     SelectCurrentHeading(accessor);
   }
-  double selectMs = Now() - t0;
+  double selectMs = NowMs() - t0;
   // The parts of the selection that are not DDE: the document crossing once,
   // and the climb from the last line (two line positions asked per line).
   double textMs = 0, climbMs = 0;
   {
     cls_TeraPad accessor(tp.mainWindow());
-    double t1 = Now();
+    double t1 = NowMs();
     CSearch search(accessor);
-    textMs = Now() - t1;
+    textMs = NowMs() - t1;
     search.m_line = lastLine;
-    t1 = Now();
+    t1 = NowMs();
     std::string heading;
     int found = 0;
     for (int first = 1; search.SearchUp("//.", 0, first) == 0 && found < 3; first = 0) ++found;
-    climbMs = Now() - t1;
+    climbMs = NowMs() - t1;
   }
   double selectDde = BareDdeMs(2, 1);
   std::string selected = e2e::SelectedText(viewer.tree());
 
   e2e::SetCaretLine(tp, 0);
-  t0 = Now();
+  t0 = NowMs();
   JumpToHeading();
-  double jumpMs = Now() - t0;
+  double jumpMs = NowMs() - t0;
   double jumpDde = BareDdeMs(2, 0);
   int caret = e2e::CaretLine(tp);
 

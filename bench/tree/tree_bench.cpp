@@ -11,19 +11,9 @@
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "bench/bench_clock.h"
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 void Pump() {
   MSG msg;
@@ -44,18 +34,18 @@ std::vector<std::string> Lines(int n) {
 }
 
 double InsertAll(const std::vector<std::string>& lines) {
-  double t0 = Now();
+  double t0 = NowSeconds();
   for (const std::string& l : lines) InsertOutlineItem(g_hTree, false, l.c_str());
-  return Now() - t0;
+  return NowSeconds() - t0;
 }
 
 void Command(int id) { SendMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 double Timed(int id) {
-  double t0 = Now();
+  double t0 = NowSeconds();
   Command(id);
   Pump();
-  return Now() - t0;
+  return NowSeconds() - t0;
 }
 
 void InsertionPerHeading() {
@@ -73,9 +63,9 @@ void InsertionPerHeading() {
     ExpandToDepth(TreeView_GetChild(g_hTree, FindFileNode(1)), 19);
     TreeView_Expand(g_hTree, FindFileNode(1), TVE_EXPAND);
     Pump();
-    double t0 = Now();
+    double t0 = NowSeconds();
     InsertOutlineItem(g_hTree, true, "bench.txt(ID_1)");
-    double restart = Now() - t0;
+    double restart = NowSeconds() - t0;
     double again = InsertAll(lines);
     double perFresh = fresh / n * 1e6, perAgain = again / n * 1e6;
     if (n == 1000) first = perFresh > perAgain ? perFresh : perAgain;
@@ -102,7 +92,7 @@ void ControlFloor() {
       HTREEITEM parents[7] = {FindFileNode(1)};
       HTREEITEM last[7] = {};
       HTREEITEM lastParent[7] = {};
-      double t0 = Now();
+      double t0 = NowSeconds();
       for (int i = 0; i < n; ++i) {
         int r = kRanks[i % 10];
         TVINSERTSTRUCTA ins = {};
@@ -115,7 +105,7 @@ void ControlFloor() {
         parents[r] = last[r] = reinterpret_cast<HTREEITEM>(
             SendMessageA(g_hTree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
       }
-      per[mode] = (Now() - t0) / n * 1e6;
+      per[mode] = (NowSeconds() - t0) / n * 1e6;
     }
     std::printf("%8d  %18.2f  %18.2f\n", n, per[0], per[1]);
   }
@@ -129,13 +119,13 @@ void BulkActions() {
   // The whole rebuild transfer as the link service runs it.
   lstrcpyA(currentFileId, "1");
   g_settings.autoExpandDepth = 1;
-  double t0 = Now();
+  double t0 = NowSeconds();
   BeginOutlineTransfer("bench.txt");
   StartOutlineFile();
   for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
   EndOutlineTransfer();
   Pump();
-  double insert = Now() - t0;
+  double insert = NowSeconds() - t0;
   InsertOutlineItem(g_hTree, true, "other.txt(ID_2)");
   InsertOutlineItem(g_hTree, false, "//.x");
   TreeView_SelectItem(g_hTree, FindFileNode(1));
