@@ -6,6 +6,7 @@
 #include "viewer/link/link.h"
 #include "viewer/res/resource.h"
 #include "viewer/settings/settings.h"
+#include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/commands.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
@@ -109,10 +110,8 @@ void CreateImageList() {
 }
 
 void CreateTree(HWND hwnd) {
-  g_hTree = CreateWindowExA(0, WC_TREEVIEWA, "",
-                            WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | TVS_HASBUTTONS |
-                                TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                            0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(IDC_TREE), g_hInst, nullptr);
+  g_hTree = CreateWindowExA(0, WC_TREEVIEWA, "", TREE_STYLE, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(IDC_TREE),
+                            g_hInst, nullptr);
   if (!g_hTree) return;
   SendMessageA(g_hTree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(g_hImageList));
   g_prevTreeProc = reinterpret_cast<WNDPROC>(
@@ -124,7 +123,7 @@ void CreateStartupFont() {
   LOGFONTA lf = {};
   lf.lfHeight = g_settings.fontHeight;
   lf.lfCharSet = static_cast<BYTE>(g_settings.fontCharset);
-  lstrcpynA(lf.lfFaceName, g_settings.fontName, LF_FACESIZE);
+  CopyFaceName(lf.lfFaceName, g_settings.fontName);
   g_hStartupFont = CreateFontIndirectA(&lf);
   if (g_hStartupFont) SendMessageA(g_hTree, WM_SETFONT, reinterpret_cast<WPARAM>(g_hStartupFont), TRUE);
 }

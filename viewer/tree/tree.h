@@ -9,6 +9,10 @@
 // Image indices: 0 file node, 1 to 9 rank 1 to 9, 10 rank 10 and deeper.
 inline int ImageOfRank(int rank) { return rank <= 9 ? rank : 10; }
 
+// The style the tree is created with; the pan drag uses it with TVS_NOTOOLTIPS.
+inline constexpr LONG TREE_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | TVS_HASBUTTONS |
+                                   TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+
 // Items texts are read through 256-byte buffers.
 inline constexpr int ITEM_TEXT_SIZE = 256;
 
@@ -57,7 +61,6 @@ void ExpandRank(int depth);
 void RebuildExpand(int depth);
 void FileUp();
 void FileDown();
-HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item);
 void CopyChildren(HTREEITEM source, HTREEITEM dest);
 HTREEITEM CopySubtreeAfter(HTREEITEM source, HTREEITEM after, bool select);
 

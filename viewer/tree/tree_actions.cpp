@@ -185,8 +185,6 @@ void FileDown() {
   if (CopySubtreeAfter(file, next, true)) TreeView_DeleteItem(g_hTree, file);
 }
 
-HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item) { return CopyTreeItemAfter(parent, item, TVI_LAST); }
-
 void CopyChildren(HTREEITEM source, HTREEITEM dest) {
   HWND tree = g_hTree;
   // Each copy goes right after the previous one: no walk over the new

@@ -59,13 +59,13 @@ void SelectHeadingByPath(HWND tree, const char* fileIdText, const char* path) {
   bool isLast = false;
   while (NextPathSegment(path, pathLen, &pos, &segStart, &segLen, &isLast)) {
     char segment[ITEM_TEXT_SIZE];
-    CopyBoundedN(segment, sizeof segment, path + segStart, segLen);
-    if (IsDummySegment(segment, strlen(segment))) {
+    const size_t n = CopyBoundedN(segment, sizeof segment, path + segStart, segLen);
+    if (IsDummySegment(segment, n)) {
       // A level that has no heading line of its own: its first dummy heading.
       node = FirstDummyChild(tree, node);
       if (!node) return WarnMissing(segment);
     } else {
-      int rank = SplitHeadingLineN(segment, strlen(segment), headingLen, rankChar, nullptr);
+      int rank = SplitHeadingLineN(segment, n, headingLen, rankChar, nullptr);
       // An empty segment, or one without rank characters, names no level.
       if (rank < 1) return WarnMissing(segment);
       while (depth < rank) {

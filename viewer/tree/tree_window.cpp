@@ -10,11 +10,6 @@ WNDPROC g_prevTreeProc;
 
 namespace {
 
-// The style the tree is created with; the pan drag adds TVS_NOTOOLTIPS so
-// that no item tooltip opens while the view moves.
-const LONG kTreeStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | TVS_HASBUTTONS |
-                        TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
-
 struct PanDrag {
   bool active;
   int startX, startY;
@@ -89,7 +84,8 @@ void StartPan(HWND tree, LPARAM lParam) {
   if (!g_pan.active) g_pan.savedStyle = GetWindowLongA(tree, GWL_STYLE);
   g_pan.active = false;
   SetCapture(tree);
-  SetWindowLongA(tree, GWL_STYLE, kTreeStyle | TVS_NOTOOLTIPS);
+  // No item tooltip opens while the view moves.
+  SetWindowLongA(tree, GWL_STYLE, TREE_STYLE | TVS_NOTOOLTIPS);
   g_pan.active = true;
   g_pan.startX = g_pan.curX = LOWORD(lParam);
   g_pan.startY = g_pan.curY = HIWORD(lParam);
