@@ -21,9 +21,7 @@ int32_t ReadWindowOption(const char* commandLine) {
   if (!blank) return 0;
   size_t len = static_cast<size_t>(blank - value);
   if (len > WINDOW_TEXT_LIMIT) return 0;
-  char digits[WINDOW_TEXT_LIMIT + 1];
-  CopyBoundedN(digits, sizeof digits, value, len);
-  return ReadDecimal(digits);
+  return ReadDecimalN(value, len);
 }
 
 // "/mp" and a double quote, the path, a closing double quote. An empty or

@@ -29,7 +29,7 @@ bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr
 }  // namespace
 
 HWND g_teraPadWnd = nullptr;
-char g_viewerPath[260] = "Sorakane.exe";
+char g_viewerPath[VIEWER_PATH_SIZE] = "Sorakane.exe";
 bool g_followUpSelection = true;
 
 CDdeClient& ViewerClient() { return g_viewerClient; }

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "bridge/modes/command_line.h"
+
 class CDdeClient;
 class cls_TeraPad;
 
 extern HWND g_teraPadWnd;          // 0 when there is none
-extern char g_viewerPath[260];     // "Sorakane.exe" unless "/mp" says otherwise
+extern char g_viewerPath[VIEWER_PATH_SIZE];  // "Sorakane.exe" unless "/mp" says otherwise
 extern bool g_followUpSelection;   // off with "/nj"
 CDdeClient& ViewerClient();        // the program's one client of the viewer
 

@@ -52,13 +52,9 @@ void DocumentFileName(const char* documentPath, char* name, size_t nameSize) {
 }  // namespace
 
 void RebuildOutline() {
-  if (!g_teraPadWnd) {
-    ShowBridgeMessage("再構成対象のTeraPadがありません", CAPTION_ERROR);
-    return;
-  }
+  // Without a window, or with one whose editor pane never appeared, there is
+  // neither path nor text to read: both count as no TeraPad at all.
   cls_TeraPad accessor(g_teraPadWnd);
-  // A window without an editor pane has neither path nor text to read; it
-  // is as good as no TeraPad at all.
   if (!accessor.EditorPane()) {
     ShowBridgeMessage("再構成対象のTeraPadがありません", CAPTION_ERROR);
     return;

@@ -3,7 +3,6 @@
 #include <dde.h>
 
 #include <cstring>
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -81,6 +80,21 @@ void TakeLateAcknowledgement() {
   }
 }
 
+// A poke or an execute: the text and its terminating NUL as data. Wine
+// returns a non-zero result even when the server refused; the
+// acknowledgement status says what really happened.
+int SendText(DWORD instance, HCONV conversation, HSZ item, UINT format, UINT type, const char* text) {
+  PumpPendingMessages();
+  DWORD status = 0;
+  const size_t length = strlen(text) + 1;
+  HDDEDATA result = DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(text)),
+                                         static_cast<DWORD>(length), conversation, item, format, type,
+                                         kTransactionTimeoutMs, &status);
+  if (!result) return 0;
+  if (DdeGetLastError(instance) != DMLERR_NO_ERROR) return 0;
+  return (status & DDE_FACK) ? 1 : 0;
+}
+
 }  // namespace
 
 CDdeClient::CDdeClient(const char* service, const char* topic)
@@ -112,12 +126,6 @@ CDdeClient::~CDdeClient() {
     if (m_topic) DdeFreeStringHandle(m_instance, m_topic);
     if (m_initialised == 1) DdeUninitialize(m_instance);
   }
-  m_conversation = nullptr;
-  m_service = nullptr;
-  m_topic = nullptr;
-  m_connected = 0;
-  m_initialised = 0;
-  m_instance = 0;
 }
 
 int CDdeClient::Connect() {
@@ -166,12 +174,11 @@ int CDdeClient::Request(const char* item, std::string& out) {
   PumpPendingMessages();
   HDDEDATA data = DdeClientTransaction(nullptr, 0, m_conversation, itemHandle.get(), CF_TEXT, XTYP_REQUEST,
                                        kTransactionTimeoutMs, nullptr);
-  if (data) {
-    TakeLateAcknowledgement();
-  } else {
+  if (!data) {
     PumpPendingMessages();
+    return 0;
   }
-  if (!data) return 0;
+  TakeLateAcknowledgement();
   if (DdeGetLastError(m_instance) != DMLERR_NO_ERROR) {
     DdeFreeDataHandle(data);
     return 0;
@@ -185,32 +192,10 @@ int CDdeClient::Request(const char* item, std::string& out) {
 int CDdeClient::Poke(const char* item, const char* text) {
   ItemHandle itemHandle(m_instance, item);
   if (!m_conversation || m_connected != 1 || !itemHandle.get()) return 0;
-  if (!text) text = "";
-
-  PumpPendingMessages();
-  DWORD status = 0;
-  const size_t length = strlen(text) + 1;  // the terminating NUL goes too
-  HDDEDATA result = DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(text)),
-                                         static_cast<DWORD>(length), m_conversation, itemHandle.get(), CF_TEXT,
-                                         XTYP_POKE, kTransactionTimeoutMs, &status);
-  if (!result) return 0;
-  if (DdeGetLastError(m_instance) != DMLERR_NO_ERROR) return 0;
-  // Wine returns a non-zero result even when the server refused; the
-  // acknowledgement status says what really happened.
-  return (status & DDE_FACK) ? 1 : 0;
+  return SendText(m_instance, m_conversation, itemHandle.get(), CF_TEXT, XTYP_POKE, text ? text : "");
 }
 
 int CDdeClient::Execute(const char* command) {
   if (!m_conversation || m_connected != 1) return 0;
-  if (!command) command = "";
-
-  PumpPendingMessages();
-  DWORD status = 0;
-  const size_t length = strlen(command) + 1;
-  HDDEDATA result = DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(command)),
-                                         static_cast<DWORD>(length), m_conversation, nullptr, 0, XTYP_EXECUTE,
-                                         kTransactionTimeoutMs, &status);
-  if (!result) return 0;
-  if (DdeGetLastError(m_instance) != DMLERR_NO_ERROR) return 0;
-  return (status & DDE_FACK) ? 1 : 0;
+  return SendText(m_instance, m_conversation, nullptr, 0, XTYP_EXECUTE, command ? command : "");
 }

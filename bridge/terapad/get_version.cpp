@@ -9,6 +9,12 @@
 
 namespace {
 
+// An entry point of a library loaded at run time, as the type it is used as.
+template <typename Fn>
+Fn ProcAddress(HMODULE library, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 // Entry points of the process-status or tool-help functions, resolved once
 // per process (they are not present on every Windows of the bridge's range).
 typedef BOOL(WINAPI* EnumProcessModulesFn)(HANDLE, HMODULE*, DWORD, LPDWORD);
@@ -36,20 +42,15 @@ bool ResolveLookup() {
     HMODULE psapi = GetModuleHandleA("psapi");
     if (!psapi) psapi = LoadLibraryA("psapi");
     if (!psapi) return false;
-    g_enumProcessModules =
-        reinterpret_cast<EnumProcessModulesFn>(reinterpret_cast<void*>(GetProcAddress(psapi, "EnumProcessModules")));
-    g_getModuleFileNameEx = reinterpret_cast<GetModuleFileNameExAFn>(
-        reinterpret_cast<void*>(GetProcAddress(psapi, "GetModuleFileNameExA")));
+    g_enumProcessModules = ProcAddress<EnumProcessModulesFn>(psapi, "EnumProcessModules");
+    g_getModuleFileNameEx = ProcAddress<GetModuleFileNameExAFn>(psapi, "GetModuleFileNameExA");
     if (!g_enumProcessModules || !g_getModuleFileNameEx) return false;
   } else {
     HMODULE kernel = GetModuleHandleA("kernel32");
     if (!kernel) return false;
-    g_createSnapshot = reinterpret_cast<CreateToolhelp32SnapshotFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "CreateToolhelp32Snapshot")));
-    g_process32First =
-        reinterpret_cast<Process32FirstFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "Process32First")));
-    g_process32Next =
-        reinterpret_cast<Process32NextFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "Process32Next")));
+    g_createSnapshot = ProcAddress<CreateToolhelp32SnapshotFn>(kernel, "CreateToolhelp32Snapshot");
+    g_process32First = ProcAddress<Process32FirstFn>(kernel, "Process32First");
+    g_process32Next = ProcAddress<Process32NextFn>(kernel, "Process32Next");
     if (!g_createSnapshot || !g_process32First || !g_process32Next) return false;
   }
   g_lookupResolved = true;
@@ -102,12 +103,9 @@ bool LoadVersionLibrary() {
   if (g_versionLoaded) return true;
   HMODULE library = LoadLibraryA("Version");
   if (!library) return false;
-  g_getVersionInfoSize = reinterpret_cast<GetFileVersionInfoSizeAFn>(
-      reinterpret_cast<void*>(GetProcAddress(library, "GetFileVersionInfoSizeA")));
-  g_getVersionInfo = reinterpret_cast<GetFileVersionInfoAFn>(
-      reinterpret_cast<void*>(GetProcAddress(library, "GetFileVersionInfoA")));
-  g_verQueryValue =
-      reinterpret_cast<VerQueryValueAFn>(reinterpret_cast<void*>(GetProcAddress(library, "VerQueryValueA")));
+  g_getVersionInfoSize = ProcAddress<GetFileVersionInfoSizeAFn>(library, "GetFileVersionInfoSizeA");
+  g_getVersionInfo = ProcAddress<GetFileVersionInfoAFn>(library, "GetFileVersionInfoA");
+  g_verQueryValue = ProcAddress<VerQueryValueAFn>(library, "VerQueryValueA");
   if (!g_getVersionInfoSize || !g_getVersionInfo || !g_verQueryValue) return false;
   g_versionLoaded = true;
   return true;

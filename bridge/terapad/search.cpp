@@ -23,15 +23,15 @@ int CSearch::GetLine(int lineNumber, std::string& lineText) {
     text = m_accessor.GetText();  // for this call alone
     textLength = text ? strlen(text) : 0;
   }
+  HWND pane = m_accessor.EditorPane();
   // A negative line would ask TeraPad for the caret's line instead.
-  if (!text || lineNumber < 0) {
+  if (!text || lineNumber < 0 || !pane) {
     lineText.clear();
     return 1;
   }
 
-  HWND pane = m_accessor.EditorPane();
   const LRESULT start = SendMessageA(pane, EM_LINEINDEX, static_cast<WPARAM>(lineNumber), 0);
-  if (start < 0 || !pane) {
+  if (start < 0) {
     lineText.clear();
     return 1;
   }
