@@ -124,11 +124,6 @@ bool NextPathSegment(const char* path, size_t len, size_t* pos, size_t* segStart
 
 bool IsDummySegment(const char* seg, size_t segLen) { return segLen == 1 && seg[0] == ' '; }
 
-namespace {
-
-// The longest prefix of at most room bytes that ends on a character boundary
-// and not with a lone lead byte: read as Shift_JIS, such a byte would swallow
-// the byte that follows it (the "(" of the mark, or the closing ")").
 size_t CharacterPrefix(const char* s, size_t len, size_t room) {
   size_t n = 0;
   while (n < len) {
@@ -140,8 +135,6 @@ size_t CharacterPrefix(const char* s, size_t len, size_t room) {
   }
   return n;
 }
-
-}  // namespace
 
 void ComposeFileNodeText(const char* name, const char* id, char* out, size_t outSize) {
   if (!out || outSize == 0) return;

@@ -17,6 +17,11 @@ int32_t ReadDecimalN(const char* text, size_t len);
 // Shift_JIS lead byte (first byte of a double-byte character).
 bool IsSjisLeadByte(unsigned char c);
 
+// The longest prefix of s (len bytes) of at most room bytes that ends on a
+// Shift_JIS character boundary and not with a lone lead byte: read as
+// Shift_JIS, such a byte would swallow whatever follows it.
+size_t CharacterPrefix(const char* s, size_t len, size_t room);
+
 // Copies at most size - 1 bytes and always terminates (when size > 0).
 // Returns the number of bytes copied.
 size_t CopyBounded(char* dst, size_t size, const char* src);

@@ -39,14 +39,7 @@ void DocumentFileName(const char* documentPath, char* name, size_t nameSize) {
   std::string path(documentPath);
   PathStripPathA(&path[0]);
   const char* stripped = path.c_str();
-  size_t len = strlen(stripped);
-  size_t keep = 0;
-  while (keep < len) {
-    size_t step = IsSjisLeadByte(static_cast<unsigned char>(stripped[keep])) && keep + 1 < len ? 2 : 1;
-    if (keep + step > nameSize - 1) break;
-    keep += step;
-  }
-  CopyBoundedN(name, nameSize, stripped, keep);
+  CopyBoundedN(name, nameSize, stripped, CharacterPrefix(stripped, strlen(stripped), nameSize - 1));
 }
 
 }  // namespace

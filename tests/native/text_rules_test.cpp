@@ -90,6 +90,18 @@ TEST(HeadingPath, Segments) {
   EXPECT_FALSE(IsDummySegment("  ", 2));
 }
 
+TEST(CharacterPrefix, CutsOnCharacterBoundaries) {
+  struct Case { const char* s; size_t room; size_t keep; };
+  const Case cases[] = {
+      {"abc", 2, 2},            {"abc", 9, 3},
+      {"a\x82\xa0" "b", 2, 1},  // never the first half of a character
+      {"a\x82\xa0" "b", 3, 3},  {"ab\x81", 9, 2},  // a lone lead byte at the end goes
+      {"\x81\x81", 9, 2},       // a lead byte followed by a second byte is whole
+      {"", 5, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CharacterPrefix(c.s, strlen(c.s), c.room), c.keep) << c.s;
+}
+
 TEST(FileNodeText, ComposeAndParse) {
   char out[256];
   ComposeFileNodeText("a.txt", "1234", out, sizeof out);

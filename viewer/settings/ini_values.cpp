@@ -40,18 +40,7 @@ int32_t ParseIniNumber(const char* text, int32_t def) {
 
 void TrimTrailingLeadByte(char* text) {
   size_t len = strlen(text);
-  size_t i = 0;
-  while (i < len) {
-    if (IsSjisLeadByte(static_cast<unsigned char>(text[i]))) {
-      if (i + 1 == len) {
-        text[i] = '\0';
-        return;
-      }
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
+  text[CharacterPrefix(text, len, len)] = '\0';
 }
 
 const char* QuoteIniText(const char* text, char* out, size_t outSize) {

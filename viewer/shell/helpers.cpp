@@ -16,13 +16,7 @@ void SetStatusText(const char* text) {
   if (!text) text = "";
   // The copy holds 255 bytes; a longer text is cut on a character boundary so
   // that no half of a double-byte character is left at its end.
-  size_t len = strnlen(text, sizeof g_statusText);
-  size_t keep = 0;
-  while (keep < len) {
-    size_t step = IsSjisLeadByte(static_cast<unsigned char>(text[keep])) && keep + 1 < len ? 2 : 1;
-    if (keep + step > sizeof g_statusText - 1) break;
-    keep += step;
-  }
+  size_t keep = CharacterPrefix(text, strnlen(text, sizeof g_statusText), sizeof g_statusText - 1);
   CopyBoundedN(g_statusText, sizeof g_statusText, text, keep);
   if (g_hStatus) SendMessageA(g_hStatus, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(g_statusText));
   if (g_hStatusTip && g_hStatus) {
