@@ -61,6 +61,9 @@ void ExpandRank(int depth);
 void RebuildExpand(int depth);
 void FileUp();
 void FileDown();
+// Copies one item (text, images, data, children mark, expanded state) into
+// parent; after names the sibling it follows (TVI_LAST: the end).
+HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item, HTREEITEM after = TVI_LAST);
 void CopyChildren(HTREEITEM source, HTREEITEM dest);
 HTREEITEM CopySubtreeAfter(HTREEITEM source, HTREEITEM after, bool select);
 

@@ -69,11 +69,6 @@ HTREEITEM InsertCopy(HTREEITEM parent, HTREEITEM after, const ItemCopy& copy) {
   return reinterpret_cast<HTREEITEM>(SendMessageA(g_hTree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
 }
 
-HTREEITEM CopyTreeItemAfter(HTREEITEM parent, HTREEITEM item, HTREEITEM after) {
-  ItemCopy copy;
-  if (!ReadForCopy(item, true, &copy)) return nullptr;
-  return InsertCopy(parent, after, copy);
-}
 
 // True when every ancestor of the item is expanded.
 bool IsShown(HTREEITEM item) {
@@ -185,13 +180,19 @@ void FileDown() {
   if (CopySubtreeAfter(file, next, true)) TreeView_DeleteItem(g_hTree, file);
 }
 
+HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item, HTREEITEM after) {
+  ItemCopy copy;
+  if (!ReadForCopy(item, true, &copy)) return nullptr;
+  return InsertCopy(parent, after, copy);
+}
+
 void CopyChildren(HTREEITEM source, HTREEITEM dest) {
   HWND tree = g_hTree;
   // Each copy goes right after the previous one: no walk over the new
   // parent's children.
   HTREEITEM after = TVI_LAST;
   for (HTREEITEM c = TreeView_GetChild(tree, source); c; c = TreeView_GetNextSibling(tree, c)) {
-    HTREEITEM n = CopyTreeItemAfter(dest, c, after);
+    HTREEITEM n = CopyTreeItem(dest, c, after);
     if (!n) continue;
     after = n;
     CopyChildren(c, n);
