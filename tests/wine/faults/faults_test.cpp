@@ -115,7 +115,9 @@ TEST(Faults, ViewerClosedWhileTheBridgeSendsTheOutline) {
 
 TEST(Faults, TeraPadClosedWhileTheBridgeReadsItsText) {
   sktest::ViewerProcess viewer;
-  ASSERT_TRUE(viewer.Start()) << viewer.error();
+  // With the editor link on, Hikite would remove the closed window's file at
+  // its next sweep; off, the file stays and shows that the transfer ended.
+  ASSERT_TRUE(viewer.Start("[オプション]\r\n秀丸と連動するか=0\r\n", true)) << viewer.error();
   e2e::TempFolder dir;
   std::string doc = dir.File("big.txt");
   ASSERT_TRUE(e2e::WriteFileBytes(doc, ManyHeadings(50, 3 << 20)));
