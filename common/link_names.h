@@ -48,8 +48,19 @@ inline constexpr char CMD_ARROWDOWN[] = "__ArrowDown__";
 inline constexpr char CMD_ARROWRIGHT[] = "__ArrowRight__";
 inline constexpr char CMD_ARROWLEFT[] = "__ArrowLeft__";
 
+// The viewer keeps at most this many bytes of a poked or executed text
+// ("__SelectItem__" is read whole); senders cut there on a character
+// boundary (CharacterPrefix), since the rest would be thrown away anyway.
+inline constexpr unsigned LINK_TEXT_KEEP = 255;
+
 // Value forms.
 inline constexpr char PATH_SEPARATOR[] = "\\\\\\";  // three backslashes
 inline constexpr unsigned PATH_SEPARATOR_LEN = 3;
 inline constexpr char FILE_ID_MARK[] = "(ID_";
 inline constexpr char PATH_DUMMY_SEGMENT[] = " ";  // a level without a heading line
+
+// Extensions of this viewer and bridge. A peer built only to the items above
+// answers a poke of these as not processed (or, for a request, as a file-ID
+// check); the bridge then falls back to the items above and sends no other
+// extension item to that viewer.
+inline constexpr char ITEM_HEADLINEBULK[] = "__HeadlineBulk__";     // many headlines in one poke

@@ -8,6 +8,7 @@
 
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
+#include "bridge/modes/outline_transfer.h"
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/terapad.h"
 #include "common/link_names.h"
@@ -16,17 +17,6 @@
 namespace {
 
 const char UNTITLED_NAME[] = "無題";
-
-struct HeadlineSink {
-  CDdeClient* client;
-  std::string line;  // reused: a poke needs a NUL-terminated text
-};
-
-void PokeHeadline(void* ctx, const char* line, size_t len) {
-  HeadlineSink* sink = static_cast<HeadlineSink*>(ctx);
-  sink->line.assign(line, len);
-  sink->client->Poke(ITEM_HEADLINE, sink->line.c_str());
-}
 
 // The last component of the document path, or "無題". The path is stripped
 // whole before it is bounded, so a long path still gives its file name; a
@@ -60,19 +50,9 @@ void RebuildOutline() {
   client.Connect();
   const HeadingSyntax syntax = RequestHeadingSyntax(client);
 
-  client.Poke(ITEM_FILENAME, fileName);
-  client.Poke(ITEM_HIDEHANDLE, fileId.c_str());
-  client.Poke(ITEM_RESETSTART, "");
-
-  // Read while the viewer already shows that it is busy.
-  const std::string& marker = syntax.marker;
   const char* text = accessor.GetText();
-  if (text) {
-    HeadlineSink sink{&client, std::string()};
-    ScanHeadlines(text, strlen(text), marker.data(), marker.size(), syntax.lineStart, PokeHeadline, &sink);
-  }
-  // Always closed, so the viewer never stays busy over an empty document.
-  client.Poke(ITEM_RESETEND, "");
+  const OutlineDocument document{fileName, fileId.c_str(), text, text ? strlen(text) : 0};
+  TransferOutline(client, syntax, document);
   client.Disconnect();
 
   if (g_followUpSelection) SelectCurrentHeading(accessor);

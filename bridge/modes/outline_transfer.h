@@ -1,0 +1,27 @@
+// One file's outline sent to the viewer as one rebuild transaction. Rebuild,
+// live updates and anything else that sends an outline go through here, so
+// every sender keeps the same order of items and the same cuts.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "bridge/modes/modes.h"
+
+class CDdeClient;
+
+struct OutlineDocument {
+  const char* fileName;   // as shown in the tree ("無題" for an untitled text)
+  const char* fileId;     // the editor window's file ID text
+  const char* text;       // the whole document, may be null
+  size_t textLength;
+};
+
+struct OutlineTransferResult {
+  size_t headlines = 0;          // heading lines sent
+  bool viewerKnowsExtensions = false;  // the viewer took an extension item of this build
+};
+
+// FileName, HideHandle, ReSetSTART, every headline, ReSetEND, on an open
+// conversation. ReSetEND is always sent, so the viewer never stays busy.
+OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& syntax,
+                                      const OutlineDocument& document);
