@@ -30,8 +30,12 @@ HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 HWND FindTeraPadWindow();
 bool StartViewer();
 bool EnsureViewer();
-// Reads the command line, settles the TeraPad window, runs one action.
+// Reads the command line, settles the TeraPad window, waits for the viewer
+// link to be free and runs one action holding it.
 void RunBridge(const char* commandLine);
+// Lets the next bridge have the viewer link before this action has ended;
+// an action that shows a message exchanges nothing more with the viewer.
+void EndViewerLink();
 
 void RebuildOutline();
 int JumpToHeading();
