@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/modes/link_lock.h"
 #include "common/link_names.h"
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/e2e/e2e_support.h"
@@ -77,7 +78,7 @@ const OverlapCase kCases[] = {
     {"TwoOnOneFileAndAnother", 3, 2},
 };
 
-class BridgeOverlap : public ::testing::TestWithParam<OverlapCase> {
+class BridgeWithOneViewer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     viewer_ = new sktest::ViewerProcess;
@@ -105,8 +106,10 @@ class BridgeOverlap : public ::testing::TestWithParam<OverlapCase> {
   static std::string startError_;
 };
 
-sktest::ViewerProcess* BridgeOverlap::viewer_ = nullptr;
-std::string BridgeOverlap::startError_;
+sktest::ViewerProcess* BridgeWithOneViewer::viewer_ = nullptr;
+std::string BridgeWithOneViewer::startError_;
+
+class BridgeOverlap : public BridgeWithOneViewer, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(BridgeOverlap, EveryFileHoldsExactlyItsOwnHeadingsAndEveryBridgeExitsZero) {
   const OverlapCase& c = GetParam();
@@ -149,5 +152,33 @@ TEST_P(BridgeOverlap, EveryFileHoldsExactlyItsOwnHeadingsAndEveryBridgeExitsZero
 
 INSTANTIATE_TEST_SUITE_P(Runs, BridgeOverlap, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
+
+TEST_F(BridgeWithOneViewer, BridgeThatWaitsPastTheBoundSaysSoDoesNothingAndExitsZero) {
+  e2e::TempFolder docs;
+  ASSERT_TRUE(docs.ok());
+  const std::string file = docs.File("w.txt");
+  ASSERT_TRUE(e2e::WriteFileBytes(file, Document(0)));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\"")) << tp.error();
+
+  // A holder that never lets go, as a bridge stuck in its exchanges would.
+  CLinkLock stuck;
+  ASSERT_TRUE(stuck.Held());
+  e2e::BridgeRun run = e2e::RunBridgeProcess("/rj " + e2e::WindowOption(tp.mainWindow()), true, std::string(),
+                                             LINK_LOCK_WAIT_MS + 30000);
+  EXPECT_TRUE(run.box.found) << run.Describe();
+  EXPECT_EQ(run.box.caption, "SorakaneforTeraPadエラー");
+  EXPECT_EQ(run.box.text, "別のTobikaneがSorakaneとの通信を終えないため、取りやめました。\n"
+                          "しばらくしてからやり直してください。");
+  EXPECT_TRUE(run.exited && run.exitCode == 0) << run.Describe();
+  EXPECT_TRUE(sktest::ReadRemoteTree(viewer_->tree()).empty()) << "nothing may reach the viewer";
+  EXPECT_EQ(tp.Query(TPD_Q_GETTEXT), 0) << "TeraPad's text is not read";
+
+  // Once it is free, the same command goes through.
+  stuck.Release();
+  run = e2e::RunBridgeProcess("/rj /nj " + e2e::WindowOption(tp.mainWindow()), false);
+  EXPECT_TRUE(run.exited && run.exitCode == 0 && !run.box.found) << run.Describe();
+  EXPECT_EQ(sktest::ReadRemoteTree(viewer_->tree()).size(), static_cast<size_t>(kHeadings) + 1);
+}
 
 }  // namespace
