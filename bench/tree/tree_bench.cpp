@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,112 @@ void BulkActions() {
   }
 }
 
+// A file of n headings in the tree, as a finished transfer leaves it.
+void LoadFile(int id, const char* name, const std::vector<std::string>& lines) {
+  lstrcpyA(currentFileId, std::to_string(id).c_str());
+  BeginOutlineTransfer(name);
+  StartOutlineFile();
+  for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+  EndOutlineTransfer();
+  Pump();
+}
+
+// The rebuild of file 1 as the link service runs it: the message loop runs
+// between the pokes, so a tree that asked to be painted is painted there.
+double RebuildFile1(const std::vector<std::string>& lines) {
+  double t0 = NowSeconds();
+  lstrcpyA(currentFileId, "1");
+  BeginOutlineTransfer("a.txt");
+  Pump();
+  StartOutlineFile();
+  Pump();
+  for (const std::string& l : lines) {
+    AddOutlineHeadline(l.c_str());
+    Pump();
+  }
+  EndOutlineTransfer();
+  Pump();
+  return NowSeconds() - t0;
+}
+
+// Headlines that continue below the last file after its transfer ended.
+double ContinueBelowFile1(const std::vector<std::string>& lines) {
+  double t0 = NowSeconds();
+  for (const std::string& l : lines) {
+    AddOutlineHeadline(l.c_str());
+    Pump();
+  }
+  return NowSeconds() - t0;
+}
+
+int VisibleCount() { return static_cast<int>(SendMessageA(g_hTree, TVM_GETVISIBLECOUNT, 0, 0)); }
+
+void Scroll(bool bottom) {
+  SendMessageA(g_hTree, WM_VSCROLL, bottom ? SB_BOTTOM : SB_TOP, 0);
+  Pump();
+}
+
+// The rebuild of one file (file 1, "a.txt") by what the tree shows while it
+// runs, beside the same rebuild with every file collapsed.
+void RebuildByWhatIsShown(int n, int others) {
+  const std::vector<std::string> lines = Lines(n);
+  const std::vector<std::string> otherLines = Lines(others);
+  g_settings.autoExpandDepth = 19;
+  struct Case {
+    const char* name;
+    bool fileFirst;      // file 1 above the other file
+    bool expandFile;     // file 1 expanded before its rebuild
+    bool expandOther;    // the other file expanded
+    bool scrollBottom;   // the tree scrolled to its end
+    bool continuation;   // headlines after the transfer, below file 1
+  };
+  const Case cases[] = {
+      {"all collapsed (floor)", true, false, false, false, false},
+      {"file expanded", true, true, false, false, false},
+      {"other expanded, file below it", false, false, true, false, false},
+      {"other expanded, file below, at end", false, false, true, true, false},
+      {"other expanded, file above it", true, false, true, false, false},
+      {"both expanded, file below, at end", false, true, true, true, false},
+      {"after the transfer, below the file", true, true, false, false, true},
+      {"after, below the file, other expanded", false, true, true, true, true},
+  };
+  std::printf("\nRebuild of a file of %d headings by what the tree shows (another file of %d headings):\n", n,
+              others);
+  std::printf("%-40s %10s %12s %8s\n", "while the transfer runs", "ms", "us/heading", "x floor");
+  double floor = 0;
+  for (const Case& c : cases) {
+    DeleteAllFiles();
+    Pump();
+    if (c.fileFirst) LoadFile(1, "a.txt", lines);
+    LoadFile(2, "b.txt", otherLines);
+    if (!c.fileFirst) LoadFile(1, "a.txt", lines);
+    SendMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_COLLAPSEALL, 0), 0);
+    TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
+    TreeView_Expand(g_hTree, FindFileNode(2), TVE_COLLAPSE);
+    if (c.expandOther) ExpandToDepth(FindFileNode(2), 19);
+    if (c.expandFile) ExpandToDepth(FindFileNode(1), 19);
+    TreeView_SelectItem(g_hTree, FindFileNode(1));
+    Pump();
+    Scroll(c.scrollBottom);
+    const int shown = VisibleCount();
+    double t;
+    if (c.continuation) {
+      // The transfer has ended and expanded the file; the rest follows.
+      RebuildFile1(lines);
+      Scroll(c.scrollBottom);
+      t = ContinueBelowFile1(lines);
+    } else {
+      t = RebuildFile1(lines);
+    }
+    if (floor == 0) floor = t;
+    std::printf("%-40s %10.1f %12.1f %8.2f  (%d rows in view)\n", c.name, t * 1e3, t / n * 1e6, t / floor, shown);
+  }
+  g_settings.autoExpandDepth = 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   HWND main = StartViewerWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
   if (!main || !g_hTree) {
     std::printf("the main window could not be created\n");
@@ -156,9 +260,17 @@ int main() {
   }
   MoveWindow(main, 0, 0, 300, 500, TRUE);
   Pump();
+  // "shown N M": only the rebuild by what the tree shows, N headings beside
+  // a file of M.
+  if (argc >= 4 && std::string(argv[1]) == "shown") {
+    RebuildByWhatIsShown(std::atoi(argv[2]), std::atoi(argv[3]));
+    std::fflush(stdout);
+    return 0;
+  }
   InsertionPerHeading();
   ControlFloor();
   BulkActions();
+  RebuildByWhatIsShown(2000, 5000);
   std::fflush(stdout);
   return 0;
 }
