@@ -2,6 +2,7 @@
 //   wine-run.sh bin/tree_bench.exe
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -157,35 +158,61 @@ void LoadFile(int id, const char* name, const std::vector<std::string>& lines) {
   Pump();
 }
 
+// The parts of one rebuild of file 1, in seconds.
+struct RebuildTimes {
+  double start = 0, headings = 0, end = 0;
+  double total() const { return start + headings + end; }
+};
+
 // The rebuild of file 1 as the link service runs it: the message loop runs
 // between the pokes, so a tree that asked to be painted is painted there.
-double RebuildFile1(const std::vector<std::string>& lines) {
+RebuildTimes RebuildFile1(const std::vector<std::string>& lines) {
+  RebuildTimes t;
   double t0 = NowSeconds();
   lstrcpyA(currentFileId, "1");
   BeginOutlineTransfer("a.txt");
   Pump();
   StartOutlineFile();
   Pump();
+  double t1 = NowSeconds();
   for (const std::string& l : lines) {
     AddOutlineHeadline(l.c_str());
     Pump();
   }
+  double t2 = NowSeconds();
   EndOutlineTransfer();
   Pump();
-  return NowSeconds() - t0;
+  t.start = t1 - t0;
+  t.headings = t2 - t1;
+  t.end = NowSeconds() - t2;
+  return t;
 }
 
-// Headlines that continue below the last file after its transfer ended.
-double ContinueBelowFile1(const std::vector<std::string>& lines) {
+// Headlines that continue below the last file after its transfer ended,
+// until the tree has drawn them.
+RebuildTimes ContinueBelowFile1(const std::vector<std::string>& lines) {
+  RebuildTimes t;
   double t0 = NowSeconds();
   for (const std::string& l : lines) {
     AddOutlineHeadline(l.c_str());
     Pump();
   }
-  return NowSeconds() - t0;
+  double t1 = NowSeconds();
+  // Drawing held off for them comes back once they pause.
+  while (IsTreeDrawingHeld(g_hTree)) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Pump();
+  }
+  t.headings = t1 - t0;
+  t.end = NowSeconds() - t1;
+  return t;
 }
 
-int VisibleCount() { return static_cast<int>(SendMessageA(g_hTree, TVM_GETVISIBLECOUNT, 0, 0)); }
+int ShownRows() {
+  int rows = 0;
+  for (HTREEITEM i = TreeView_GetRoot(g_hTree); i; i = TreeView_GetNextVisible(g_hTree, i)) ++rows;
+  return rows;
+}
 
 void Scroll(bool bottom) {
   SendMessageA(g_hTree, WM_VSCROLL, bottom ? SB_BOTTOM : SB_TOP, 0);
@@ -193,10 +220,13 @@ void Scroll(bool bottom) {
 }
 
 // The rebuild of one file (file 1, "a.txt") by what the tree shows while it
-// runs, beside the same rebuild with every file collapsed.
+// runs, beside the same rebuild with every file collapsed. Each case runs
+// three times; the middle figure is printed. Headlines after a transfer are
+// a quarter as many and are compared per heading.
 void RebuildByWhatIsShown(int n, int others) {
   const std::vector<std::string> lines = Lines(n);
   const std::vector<std::string> otherLines = Lines(others);
+  const std::vector<std::string> moreLines(lines.begin(), lines.begin() + n / 4);
   g_settings.autoExpandDepth = 19;
   struct Case {
     const char* name;
@@ -218,35 +248,47 @@ void RebuildByWhatIsShown(int n, int others) {
   };
   std::printf("\nRebuild of a file of %d headings by what the tree shows (another file of %d headings):\n", n,
               others);
-  std::printf("%-40s %10s %12s %8s\n", "while the transfer runs", "ms", "us/heading", "x floor");
-  double floor = 0;
+  std::printf("%-40s %9s %9s %9s %9s %11s %8s %6s\n", "while the transfer runs", "start ms", "heads ms", "end ms",
+              "total ms", "us/heading", "x floor", "rows");
+  double floorPerHeading = 0;
+  double worst = 0;
   for (const Case& c : cases) {
-    DeleteAllFiles();
-    Pump();
-    if (c.fileFirst) LoadFile(1, "a.txt", lines);
-    LoadFile(2, "b.txt", otherLines);
-    if (!c.fileFirst) LoadFile(1, "a.txt", lines);
-    SendMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_COLLAPSEALL, 0), 0);
-    TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
-    TreeView_Expand(g_hTree, FindFileNode(2), TVE_COLLAPSE);
-    if (c.expandOther) ExpandToDepth(FindFileNode(2), 19);
-    if (c.expandFile) ExpandToDepth(FindFileNode(1), 19);
-    TreeView_SelectItem(g_hTree, FindFileNode(1));
-    Pump();
-    Scroll(c.scrollBottom);
-    const int shown = VisibleCount();
-    double t;
-    if (c.continuation) {
-      // The transfer has ended and expanded the file; the rest follows.
-      RebuildFile1(lines);
+    RebuildTimes runs[3];
+    int shown = 0;
+    for (RebuildTimes& run : runs) {
+      DeleteAllFiles();
+      Pump();
+      if (c.fileFirst) LoadFile(1, "a.txt", lines);
+      LoadFile(2, "b.txt", otherLines);
+      if (!c.fileFirst) LoadFile(1, "a.txt", lines);
+      TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
+      TreeView_Expand(g_hTree, FindFileNode(2), TVE_COLLAPSE);
+      if (c.expandOther) ExpandToDepth(FindFileNode(2), 19);
+      if (c.expandFile) ExpandToDepth(FindFileNode(1), 19);
+      TreeView_SelectItem(g_hTree, FindFileNode(1));
+      Pump();
       Scroll(c.scrollBottom);
-      t = ContinueBelowFile1(lines);
-    } else {
-      t = RebuildFile1(lines);
+      if (c.continuation) {
+        // The transfer has ended and expanded the file; the rest follows.
+        RebuildFile1(lines);
+        Scroll(c.scrollBottom);
+        shown = ShownRows();
+        run = ContinueBelowFile1(moreLines);
+      } else {
+        shown = ShownRows();
+        run = RebuildFile1(lines);
+      }
     }
-    if (floor == 0) floor = t;
-    std::printf("%-40s %10.1f %12.1f %8.2f  (%d rows in view)\n", c.name, t * 1e3, t / n * 1e6, t / floor, shown);
+    std::sort(runs, runs + 3, [](const RebuildTimes& a, const RebuildTimes& b) { return a.total() < b.total(); });
+    const RebuildTimes& t = runs[1];
+    const double perHeading = t.total() / (c.continuation ? moreLines.size() : lines.size());
+    if (floorPerHeading == 0) floorPerHeading = perHeading;
+    const double ratio = perHeading / floorPerHeading;
+    if (ratio > worst) worst = ratio;
+    std::printf("%-40s %9.1f %9.1f %9.1f %9.1f %11.1f %8.2f %6d\n", c.name, t.start * 1e3, t.headings * 1e3,
+                t.end * 1e3, t.total() * 1e3, perHeading * 1e6, ratio, shown);
   }
+  std::printf("worst rebuild by what is shown: %.2f x the collapsed floor\n", worst);
   g_settings.autoExpandDepth = 1;
 }
 

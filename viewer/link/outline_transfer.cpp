@@ -13,6 +13,9 @@ char currentFileText[256];
 
 void BeginOutlineTransfer(const char* fileName) {
   CopyBounded(currentFileText, sizeof currentFileText, fileName);
+  // A transfer left open shows what it got; this one holds drawing off again
+  // from its first heading.
+  ResumeTreeDrawing(g_hTree);
   SetBusy(true);
   SetStatusText("再構成中");
 }
@@ -24,9 +27,8 @@ void StartOutlineFile() {
   // shortened instead.
   ComposeFileNodeText(currentFileText, currentFileId, composed, sizeof composed);
   CopyBounded(currentFileText, sizeof currentFileText, composed);
-  // The node starts collapsed, so the headlines that follow go below
-  // collapsed parents, which costs the tree no redrawing; the tree keeps
-  // drawing even when a transfer never ends.
+  // The node starts collapsed and is drawn so before its headings go in
+  // (they hold drawing off, see tree_redraw.cpp).
   InsertOutlineItem(g_hTree, true, currentFileText);
 }
 
@@ -35,6 +37,7 @@ void AddOutlineHeadline(const char* line) { InsertOutlineItem(g_hTree, false, li
 void EndOutlineTransfer() {
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
+  ResumeTreeDrawing(g_hTree);
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth), 0);
 }
