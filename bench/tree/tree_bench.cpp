@@ -198,11 +198,10 @@ RebuildTimes ContinueBelowFile1(const std::vector<std::string>& lines) {
     Pump();
   }
   double t1 = NowSeconds();
-  // Drawing held off for them comes back once they pause.
-  while (IsTreeDrawingHeld(g_hTree)) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    Pump();
-  }
+  // Drawing held off for them comes back once they pause, by the tree's
+  // timer; what it then does is timed here without the pause.
+  ResumeTreeDrawing(g_hTree);
+  Pump();
   t.headings = t1 - t0;
   t.end = NowSeconds() - t1;
   return t;
@@ -263,8 +262,11 @@ void RebuildByWhatIsShown(int n, int others) {
       if (!c.fileFirst) LoadFile(1, "a.txt", lines);
       TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
       TreeView_Expand(g_hTree, FindFileNode(2), TVE_COLLAPSE);
-      if (c.expandOther) ExpandToDepth(FindFileNode(2), 19);
-      if (c.expandFile) ExpandToDepth(FindFileNode(1), 19);
+      for (int id : {1, 2}) {
+        if (!(id == 1 ? c.expandFile : c.expandOther)) continue;
+        ExpandToDepth(TreeView_GetChild(g_hTree, FindFileNode(id)), 19);
+        TreeView_Expand(g_hTree, FindFileNode(id), TVE_EXPAND);
+      }
       TreeView_SelectItem(g_hTree, FindFileNode(1));
       Pump();
       Scroll(c.scrollBottom);
@@ -289,6 +291,7 @@ void RebuildByWhatIsShown(int n, int others) {
                 t.end * 1e3, t.total() * 1e3, perHeading * 1e6, ratio, shown);
   }
   std::printf("worst rebuild by what is shown: %.2f x the collapsed floor\n", worst);
+  std::printf("(headlines after a transfer are drawn by the tree's timer about 0.15 to 0.25 s after the last)\n");
   g_settings.autoExpandDepth = 1;
 }
 

@@ -153,6 +153,64 @@ TEST_P(BridgeOverlap, EveryFileHoldsExactlyItsOwnHeadingsAndEveryBridgeExitsZero
 INSTANTIATE_TEST_SUITE_P(Runs, BridgeOverlap, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
 
+// With no viewer running: the first bridge starts it, the second finds it.
+class BridgeOverlapWithoutViewer : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already"; }
+  void TearDown() override {
+    HWND main = FindWindowA(sktest::kViewerClass, nullptr);
+    if (!main) return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    {
+      sktest::DdeTestClient dde;
+      if (dde.ConnectViewer()) dde.ExecuteText(CMD_END);
+    }
+    if (process) {
+      sktest::WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 15000);
+      CloseHandle(process);
+    }
+  }
+};
+
+TEST_F(BridgeOverlapWithoutViewer, TwoFirstRunsStartOneViewerAndBothFilesArrive) {
+  e2e::TempFolder install("sk_e2e_install");
+  ASSERT_TRUE(install.ok());
+  for (const char* program : {"Tobikane.exe", "Sorakane.exe", "Hikite.dll"})
+    ASSERT_TRUE(e2e::CopyProgram(program, install.path())) << program;
+  e2e::TempFolder docs;
+  std::vector<std::unique_ptr<tpdouble::DoubleProcess>> doubles;
+  for (int k = 0; k < 2; ++k) {
+    const std::string file = docs.File("f" + std::to_string(k) + ".txt");
+    ASSERT_TRUE(e2e::WriteFileBytes(file, Document(k)));
+    doubles.emplace_back(new tpdouble::DoubleProcess);
+    ASSERT_TRUE(doubles.back()->Start(tpdouble::kDouble073, "\"/doc:" + file + "\"")) << doubles.back()->error();
+  }
+  e2e::BridgeProcess bridges[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(bridges[k].Start("/rj /nj " + e2e::WindowOption(doubles[k]->mainWindow()),
+                                 install.File("Tobikane.exe")));
+  }
+  for (int k = 0; k < 2; ++k) {
+    const e2e::BridgeRun run = bridges[k].Finish(false, 120000);
+    EXPECT_TRUE(run.started && run.exited && run.exitCode == 0 && !run.box.found) << "bridge " << k << ": "
+                                                                                    << run.Describe();
+  }
+  EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
+  HWND main = FindWindowA(sktest::kViewerClass, nullptr);
+  ASSERT_NE(main, nullptr);
+  int nodes = 0;
+  const std::map<std::string, std::string> blocks = FileBlocks(sktest::ReadRemoteTree(GetDlgItem(main, 152)), &nodes);
+  EXPECT_EQ(nodes, 2);
+  for (int k = 0; k < 2; ++k) {
+    const std::string node = "f" + std::to_string(k) + ".txt(ID_" + IdText(doubles[k]->mainWindow()) + ")";
+    const auto found = blocks.find(node);
+    ASSERT_NE(found, blocks.end()) << node << " is missing";
+    EXPECT_TRUE(found->second == ExpectedHeadings(k)) << node << " does not hold exactly its own headings";
+  }
+}
+
 TEST_F(BridgeWithOneViewer, BridgeThatWaitsPastTheBoundSaysSoDoesNothingAndExitsZero) {
   e2e::TempFolder docs;
   ASSERT_TRUE(docs.ok());
