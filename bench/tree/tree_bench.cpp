@@ -218,79 +218,93 @@ void Scroll(bool bottom) {
   Pump();
 }
 
+struct ShownCase {
+  const char* name;
+  bool fileFirst;     // file 1 above the other file
+  bool expandFile;    // file 1 expanded before its rebuild (after it, for headlines after a transfer)
+  bool expandOther;   // the other file expanded
+  bool scrollBottom;  // the tree scrolled to its end
+  bool continuation;  // headlines after the transfer, below file 1
+};
+
+// One run of a case on a tree made afresh; *shown: the rows shown as the
+// timed part starts.
+RebuildTimes RunShownCase(const ShownCase& c, const std::vector<std::string>& lines,
+                          const std::vector<std::string>& otherLines, const std::vector<std::string>& moreLines,
+                          int* shown) {
+  DeleteAllFiles();
+  Pump();
+  if (c.fileFirst) LoadFile(1, "a.txt", lines);
+  LoadFile(2, "b.txt", otherLines);
+  if (!c.fileFirst) LoadFile(1, "a.txt", lines);
+  TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
+  TreeView_Expand(g_hTree, FindFileNode(2), TVE_COLLAPSE);
+  for (int id : {1, 2}) {
+    if (!(id == 1 ? c.expandFile : c.expandOther)) continue;
+    ExpandToDepth(TreeView_GetChild(g_hTree, FindFileNode(id)), 19);
+    TreeView_Expand(g_hTree, FindFileNode(id), TVE_EXPAND);
+  }
+  TreeView_SelectItem(g_hTree, FindFileNode(1));
+  Pump();
+  Scroll(c.scrollBottom);
+  if (!c.continuation) {
+    *shown = ShownRows();
+    return RebuildFile1(lines);
+  }
+  // The transfer has ended and expanded the file; the rest follows.
+  RebuildFile1(lines);
+  if (!c.expandFile) TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
+  Pump();
+  Scroll(c.scrollBottom);
+  *shown = ShownRows();
+  return ContinueBelowFile1(moreLines);
+}
+
 // The rebuild of one file (file 1, "a.txt") by what the tree shows while it
-// runs, beside the same rebuild with every file collapsed. Each case runs
-// three times; the middle figure is printed. Headlines after a transfer are
-// a quarter as many and are compared per heading.
+// runs, each beside the same rebuild with every file collapsed, run right
+// before it (the machine is shared: pairs see the same load). Five pairs a
+// case; the middle figures are printed. Headlines after a transfer are half
+// as many.
 void RebuildByWhatIsShown(int n, int others) {
   const std::vector<std::string> lines = Lines(n);
   const std::vector<std::string> otherLines = Lines(others);
-  const std::vector<std::string> moreLines(lines.begin(), lines.begin() + n / 4);
+  const std::vector<std::string> moreLines(lines.begin(), lines.begin() + n / 2);
   g_settings.autoExpandDepth = 19;
-  struct Case {
-    const char* name;
-    bool fileFirst;      // file 1 above the other file
-    bool expandFile;     // file 1 expanded before its rebuild
-    bool expandOther;    // the other file expanded
-    bool scrollBottom;   // the tree scrolled to its end
-    bool continuation;   // headlines after the transfer, below file 1
-  };
-  const Case cases[] = {
-      {"all collapsed (floor)", true, false, false, false, false},
+  const ShownCase cases[] = {
       {"file expanded", true, true, false, false, false},
       {"other expanded, file below it", false, false, true, false, false},
       {"other expanded, file below, at end", false, false, true, true, false},
       {"other expanded, file above it", true, false, true, false, false},
       {"both expanded, file below, at end", false, true, true, true, false},
       {"after the transfer, below the file", true, true, false, false, true},
-      {"after, below the file, other expanded", false, true, true, true, true},
+      {"after, file above the other, both expanded", true, true, true, false, true},
+      {"after, file below the other, both, at end", false, true, true, true, true},
   };
   std::printf("\nRebuild of a file of %d headings by what the tree shows (another file of %d headings):\n", n,
               others);
-  std::printf("%-40s %9s %9s %9s %9s %11s %8s %6s\n", "while the transfer runs", "start ms", "heads ms", "end ms",
-              "total ms", "us/heading", "x floor", "rows");
-  double floorPerHeading = 0;
+  std::printf("%-44s %8s %8s %8s %9s %6s %10s %8s\n", "while the transfer runs", "start ms", "heads ms", "end ms",
+              "total ms", "rows", "floor ms", "x floor");
+  const auto byTotal = [](const RebuildTimes& a, const RebuildTimes& b) { return a.total() < b.total(); };
   double worst = 0;
-  for (const Case& c : cases) {
-    RebuildTimes runs[3];
-    int shown = 0;
-    for (RebuildTimes& run : runs) {
-      DeleteAllFiles();
-      Pump();
-      if (c.fileFirst) LoadFile(1, "a.txt", lines);
-      LoadFile(2, "b.txt", otherLines);
-      if (!c.fileFirst) LoadFile(1, "a.txt", lines);
-      TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
-      TreeView_Expand(g_hTree, FindFileNode(2), TVE_COLLAPSE);
-      for (int id : {1, 2}) {
-        if (!(id == 1 ? c.expandFile : c.expandOther)) continue;
-        ExpandToDepth(TreeView_GetChild(g_hTree, FindFileNode(id)), 19);
-        TreeView_Expand(g_hTree, FindFileNode(id), TVE_EXPAND);
-      }
-      TreeView_SelectItem(g_hTree, FindFileNode(1));
-      Pump();
-      Scroll(c.scrollBottom);
-      if (c.continuation) {
-        // The transfer has ended and expanded the file; the rest follows.
-        RebuildFile1(lines);
-        Scroll(c.scrollBottom);
-        shown = ShownRows();
-        run = ContinueBelowFile1(moreLines);
-      } else {
-        shown = ShownRows();
-        run = RebuildFile1(lines);
-      }
+  for (const ShownCase& c : cases) {
+    const ShownCase collapsed = {c.name, c.fileFirst, false, false, false, c.continuation};
+    RebuildTimes runs[5], floors[5];
+    double ratios[5];
+    int shown = 0, floorShown = 0;
+    for (int i = 0; i < 5; ++i) {
+      floors[i] = RunShownCase(collapsed, lines, otherLines, moreLines, &floorShown);
+      runs[i] = RunShownCase(c, lines, otherLines, moreLines, &shown);
+      ratios[i] = runs[i].total() / floors[i].total();
     }
-    std::sort(runs, runs + 3, [](const RebuildTimes& a, const RebuildTimes& b) { return a.total() < b.total(); });
-    const RebuildTimes& t = runs[1];
-    const double perHeading = t.total() / (c.continuation ? moreLines.size() : lines.size());
-    if (floorPerHeading == 0) floorPerHeading = perHeading;
-    const double ratio = perHeading / floorPerHeading;
-    if (ratio > worst) worst = ratio;
-    std::printf("%-40s %9.1f %9.1f %9.1f %9.1f %11.1f %8.2f %6d\n", c.name, t.start * 1e3, t.headings * 1e3,
-                t.end * 1e3, t.total() * 1e3, perHeading * 1e6, ratio, shown);
+    std::sort(runs, runs + 5, byTotal);
+    std::sort(floors, floors + 5, byTotal);
+    std::sort(ratios, ratios + 5);
+    const RebuildTimes& t = runs[2];
+    if (ratios[2] > worst) worst = ratios[2];
+    std::printf("%-44s %8.1f %8.1f %8.1f %9.1f %6d %10.1f %8.2f\n", c.name, t.start * 1e3, t.headings * 1e3,
+                t.end * 1e3, t.total() * 1e3, shown, floors[2].total() * 1e3, ratios[2]);
   }
-  std::printf("worst rebuild by what is shown: %.2f x the collapsed floor\n", worst);
+  std::printf("worst rebuild by what is shown: %.2f x the same rebuild all collapsed\n", worst);
   std::printf("(headlines after a transfer are drawn by the tree's timer about 0.15 to 0.25 s after the last)\n");
   g_settings.autoExpandDepth = 1;
 }
