@@ -64,3 +64,8 @@ inline constexpr char PATH_DUMMY_SEGMENT[] = " ";  // a level without a heading 
 // check); the bridge then falls back to the items above and sends no other
 // extension item to that viewer.
 inline constexpr char ITEM_HEADLINEBULK[] = "__HeadlineBulk__";     // many headlines in one poke
+// Section lengths of the headlines just sent and the file's totals, after the
+// headlines and before "__ReSetEND__" (forms in common/section_lengths.h);
+// each poke at most SECTION_LENGTHS_POKE_MAX bytes before its NUL.
+inline constexpr char ITEM_SECTIONLENGTHS[] = "__SectionLengths__";
+inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 4000;
