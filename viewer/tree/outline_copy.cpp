@@ -1,0 +1,80 @@
+// Command 440: the selected file's outline as text on the clipboard, in the
+// ANSI code page and as UTF-16.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/outline_text.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+#include "viewer/tree/tree_tools.h"
+
+namespace {
+
+void CollectLines(HWND tree, HTREEITEM first, int depth, std::vector<OutlineLine>* out) {
+  for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
+    OutlineLine line;
+    line.depth = depth;
+    line.dummy = IsDummyHeading(tree, item);
+    if (!line.dummy) {
+      char text[ITEM_TEXT_SIZE];
+      ReadItemText(tree, item, text);
+      line.text = text;
+    }
+    SectionLength length;
+    if (FindSectionLength(item, &length)) {
+      line.hasLength = true;
+      line.characters = length.characters;
+    }
+    out->push_back(line);
+    CollectLines(tree, TreeView_GetChild(tree, item), depth + 1, out);
+  }
+}
+
+HGLOBAL GlobalCopy(const void* data, size_t size) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!mem) return nullptr;
+  void* p = GlobalLock(mem);
+  if (!p) {
+    GlobalFree(mem);
+    return nullptr;
+  }
+  memcpy(p, data, size);
+  GlobalUnlock(mem);
+  return mem;
+}
+
+// Both forms, or (when memory or the clipboard fails) nothing at all; the
+// clipboard owns what it took, the rest is freed here.
+void PutOnClipboard(HWND owner, const std::string& ansi) {
+  const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size() + 1), nullptr, 0);
+  if (wideLength <= 0) return;
+  std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
+  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size() + 1), wide.data(), wideLength);
+
+  HGLOBAL ansiMem = GlobalCopy(ansi.c_str(), ansi.size() + 1);
+  HGLOBAL wideMem = GlobalCopy(wide.data(), wide.size() * sizeof(wchar_t));
+  if (!ansiMem || !wideMem || !OpenClipboard(owner)) {
+    if (ansiMem) GlobalFree(ansiMem);
+    if (wideMem) GlobalFree(wideMem);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_TEXT, ansiMem)) GlobalFree(ansiMem);
+  if (!SetClipboardData(CF_UNICODETEXT, wideMem)) GlobalFree(wideMem);
+  CloseClipboard();
+}
+
+}  // namespace
+
+void CopyOutline(HWND owner) {
+  HTREEITEM sel = g_hTree ? TreeView_GetSelection(g_hTree) : nullptr;
+  HTREEITEM file = sel ? FileNodeOfItem(sel) : nullptr;
+  if (!file) {
+    MessageBoxA(g_hTree, "項目が選択されていないかファイルが登録されていません。", "Sorakaneエラー", MB_OK);
+    return;
+  }
+  std::vector<OutlineLine> lines;
+  CollectLines(g_hTree, TreeView_GetChild(g_hTree, file), 1, &lines);
+  PutOnClipboard(owner, ComposeOutlineText(lines));
+}
