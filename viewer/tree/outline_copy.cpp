@@ -44,6 +44,16 @@ HGLOBAL GlobalCopy(const void* data, size_t size) {
   return mem;
 }
 
+// Another program may hold the clipboard for a moment (a clipboard viewer
+// reading what was just put there): a few short tries before giving up.
+bool OpenClipboardSoon(HWND owner) {
+  for (int i = 0; i < 10; ++i) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
 // Both forms, or (when memory or the clipboard fails) nothing at all; the
 // clipboard owns what it took, the rest is freed here.
 void PutOnClipboard(HWND owner, const std::string& ansi) {
@@ -54,7 +64,7 @@ void PutOnClipboard(HWND owner, const std::string& ansi) {
 
   HGLOBAL ansiMem = GlobalCopy(ansi.c_str(), ansi.size() + 1);
   HGLOBAL wideMem = GlobalCopy(wide.data(), wide.size() * sizeof(wchar_t));
-  if (!ansiMem || !wideMem || !OpenClipboard(owner)) {
+  if (!ansiMem || !wideMem || !OpenClipboardSoon(owner)) {
     if (ansiMem) GlobalFree(ansiMem);
     if (wideMem) GlobalFree(wideMem);
     return;

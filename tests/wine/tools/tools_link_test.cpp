@@ -65,8 +65,8 @@ TEST_F(ToolsLinkTest, LengthsPokedWithTheOutlineComeBackInTheCopy) {
 TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
   ASSERT_TRUE(Begin("a.txt", "77", {"//.A"}));
   std::string full = "H 0";
-  while (full.size() + 4 <= 4000) full += " 1,1";
-  ASSERT_EQ(full.size(), 3999u);
+  while (full.size() + 4 <= 16000) full += " 1,1";
+  ASSERT_EQ(full.size(), 15999u);
   EXPECT_TRUE(dde_.PokeText(kLengthsItem, full)) << "up to the bound";
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, full + " 1,1")) << "beyond the bound";
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 5")) << "malformed";
