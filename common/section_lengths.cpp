@@ -55,6 +55,25 @@ struct OpenSections {
   }
 };
 
+// The characters of the line from pos (its break excluded) and where the
+// next line starts. One pass: the text may be tens of megabytes.
+uint32_t MeasureLine(const char* text, size_t length, size_t pos, size_t* after) {
+  uint32_t n = 0;
+  size_t i = pos;
+  while (i < length) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') break;
+    // A lead byte takes the next byte with it unless that one ends the line.
+    const bool pair = IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < length && text[i + 1] != '\r' &&
+                      text[i + 1] != '\n';
+    i += pair ? 2 : 1;
+    if (n < UINT32_MAX) ++n;
+  }
+  *after = i;
+  if (i < length) *after = (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ? i + 2 : i + 1;
+  return n;
+}
+
 bool ReadNumber(const char* s, size_t len, size_t* pos, uint32_t* value) {
   size_t i = *pos;
   uint64_t v = 0;
@@ -122,9 +141,8 @@ void ComputeSectionLengths(const char* text, size_t length, const HeadingRule& r
   size_t next = 0;  // the first headline not yet met
   size_t pos = 0;
   while (pos < length) {
-    size_t end = FindLineEnd(text, length, pos);
-    size_t after = end;
-    if (end < length) after = (text[end] == '\r' && end + 1 < length && text[end + 1] == '\n') ? end + 2 : end + 1;
+    size_t after = 0;
+    const uint32_t characters = MeasureLine(text, length, pos, &after);
 
     // A headline belongs to the line that holds its first byte (a marker
     // that holds a line break may start on a line's break).
@@ -136,7 +154,7 @@ void ComputeSectionLengths(const char* text, size_t length, const HeadingRule& r
     }
     if (!headingLine) {
       SectionLength line;
-      line.characters = CountCharacters(text + pos, end - pos);
+      line.characters = characters;
       line.rows = RowsOfLine(line.characters);
       Add(&out->total, line);
       for (int d = 0; d < open.depth; ++d) Add(&out->sections[open.index[d]], line);
