@@ -11,16 +11,27 @@
 
 namespace {
 
+// Text and dummy mark in one message: under Wine every message that names an
+// item looks for it among all items, which a long outline feels.
+void ReadLine(HWND tree, HTREEITEM item, OutlineLine* line) {
+  char text[ITEM_TEXT_SIZE] = "";
+  TVITEMA tvi = {};
+  tvi.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
+  tvi.hItem = item;
+  tvi.pszText = text;
+  tvi.cchTextMax = sizeof text;
+  if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi))) return;
+  line->dummy = tvi.lParam == 1;
+  // The control may answer with a pointer of its own instead of filling ours.
+  const char* shown = tvi.pszText ? tvi.pszText : text;
+  if (!line->dummy) line->text.assign(shown, strnlen(shown, ITEM_TEXT_SIZE - 1));
+}
+
 void CollectLines(HWND tree, HTREEITEM first, int depth, std::vector<OutlineLine>* out) {
   for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
     OutlineLine line;
     line.depth = depth;
-    line.dummy = IsDummyHeading(tree, item);
-    if (!line.dummy) {
-      char text[ITEM_TEXT_SIZE];
-      ReadItemText(tree, item, text);
-      line.text = text;
-    }
+    ReadLine(tree, item, &line);
     SectionLength length;
     if (FindSectionLength(item, &length)) {
       line.hasLength = true;
