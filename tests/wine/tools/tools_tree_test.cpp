@@ -10,6 +10,7 @@
 #include "tests/wine/tree/tree_fixture.h"
 #include "viewer/link/link.h"
 #include "viewer/res/resource.h"
+#include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
@@ -192,6 +193,26 @@ TEST_F(ToolsTest, TipOpensOverTheItemAfterTheMouseRestsThere) {
   SendMessageA(g_hTree, WM_MOUSEMOVE, 0, MAKELPARAM(client.right - 2, client.bottom - 2));
   Pump();
   EXPECT_FALSE(IsWindowVisible(SectionTipWindow()));
+}
+
+// The tip and the search box are owned pop-ups of the main window, as the
+// tree's own tooltip is: the topmost option must still put it into the band.
+TEST_F(ToolsTest, TopmostStillWorksWithTheTipAndTheSearchBox) {
+  FileWithLengths("660");
+  SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0);
+  ASSERT_EQ(TipAt(FindByText("第一章")), "本文 12,345字　400字詰め 35枚");
+  Command(IDM_FINDHEADING);
+  ASSERT_TRUE(HeadingSearchBox());
+  for (int round = 0; round < 2; ++round) {
+    g_settings.topmost = 1;
+    ApplyTopmost(g_hMainWnd);
+    EXPECT_TRUE(GetWindowLongA(g_hMainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) << round;
+    EXPECT_EQ(GetWindow(SectionTipWindow(), GW_OWNER), g_hMainWnd) << "owners given back";
+    EXPECT_EQ(GetWindow(HeadingSearchBox(), GW_OWNER), g_hMainWnd);
+    g_settings.topmost = 0;
+    ApplyTopmost(g_hMainWnd);
+    EXPECT_FALSE(GetWindowLongA(g_hMainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) << round;
+  }
 }
 
 std::string ClipboardText() {
