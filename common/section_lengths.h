@@ -67,7 +67,7 @@ struct SectionLengthsPoke {
   uint32_t count = 0;                   // 'T': number of entries in all
   SectionLength total;                  // 'T'
 };
-// Reads one poke; false (out unspecified) when it is not exactly one of the
+// Reads one poke; false (out then holds no meaning) when it is not exactly one of the
 // two forms, numbers beyond 32 bits included. Stops at len or a NUL.
 bool ParseSectionLengths(const char* data, size_t len, SectionLengthsPoke* out);
 

@@ -80,7 +80,7 @@ TEST_F(ShellWindow, MenuBarHoldsEveryItemInOrder) {
   for (const std::string& s : DepthSubMenu("Ctrl", 420)) want.push_back(s);
   want.push_back("  [再構成後階層指定で展開(&G)]");
   for (const std::string& s : DepthSubMenu("Shift", 430)) want.push_back(s);
-  // The writer's tools come after every item of the specified menu, before
+  // The writer's tools come after every item the menu had before them, before
   // 終了 and the separator that stays in front of it.
   for (const char* s : {"  -", "  アウトラインをコピー(&T)\tCtrl+T=440", "  見出しを検索(&F)\tCtrl+F=441", "  -",
                         "  終了(&X)=404", "[ヘルプ(&H)]", "  ヴァージョン情報(&V)\tCtrl+V=405", "  ヘルプ(&H)\tF1=406"})
