@@ -33,6 +33,7 @@ void NoteOutlineFileStart(HTREEITEM fileNode) {
   // A file sent again without lengths must not keep the old totals; its old
   // headings went with their items.
   g_lengths.erase(fileNode);
+  ForgetSectionTipItem(fileNode);  // a tip shown for it would be out of date
   g_transfer.open = true;
   g_transfer.file = fileNode;
 }
@@ -64,6 +65,7 @@ bool TakeSectionLengths(const char* data, size_t length) {
     return false;
   }
   g_lengths[g_transfer.file] = poke.total;
+  ForgetSectionTipItem(g_transfer.file);
   return true;
 }
 

@@ -164,6 +164,15 @@ TEST_F(ToolsTest, TipShowsTheLengthOfTheItemUnderTheMouse) {
   EXPECT_EQ(TipAt(FindByText("第二章")), "本文 4字　400字詰め 1枚");
   EXPECT_EQ(TipAt(FindByText("第一章"), MK_RBUTTON), "") << "none while the right button drags";
   EXPECT_EQ(GetWindow(SectionTipWindow(), GW_OWNER), g_hMainWnd);
+
+  // The file sent again while the mouse rests on its node: the new totals.
+  ASSERT_EQ(TipAt(FindFileNode(660)), "本文 20,000字　400字詰め 51枚");
+  StartFile("本.txt", "660");
+  AddLines({"//.一"});
+  ASSERT_TRUE(Lengths("H 0 7,1"));
+  ASSERT_TRUE(Lengths("T 1 1234,21"));
+  EndOutlineTransfer();
+  EXPECT_EQ(TipAt(FindFileNode(660)), "本文 1,234字　400字詰め 2枚");
 }
 
 TEST_F(ToolsTest, TipOpensOverTheItemAfterTheMouseRestsThere) {
