@@ -4,7 +4,8 @@
 #   rebuild end to end (bridge + viewer) beside the bare DDE poke floor for
 #   100, 1,000 and 10,000 headings; the viewer's memory with 50 files of
 #   2,000 headings; jump and current-heading selection on 10,000 headings;
-#   the heading scan of 50 MB beside grep -c; plus the tree, link and
+#   the heading scan of 50 MB beside grep -c; the rebuild by what the tree
+#   shows beside the same rebuild collapsed; plus the tree, link and
 #   TeraPad-access benchmarks.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -47,4 +48,4 @@ run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^SearchUp|^GetText' "$LOG"
+grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^GetText' "$LOG"
