@@ -285,6 +285,11 @@ void ActivateRunningViewer(HWND running) {
   if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
   HWND popup = GetLastActivePopup(running);
   SetForegroundWindow(popup ? popup : running);
+  // A bridge that started this copy waits until it is idle for input; one
+  // look at the empty queue makes it so before it ends, so that the wait
+  // ends as after a start that succeeded.
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 HWND CreateMainWindow(HINSTANCE hInst, int nCmdShow) {
