@@ -64,3 +64,15 @@ inline constexpr char PATH_DUMMY_SEGMENT[] = " ";  // a level without a heading 
 // check); the bridge then falls back to the items above and sends no other
 // extension item to that viewer.
 inline constexpr char ITEM_HEADLINEBULK[] = "__HeadlineBulk__";     // many headlines in one poke
+
+// Live mode (Tobikane /lv), sent only to a viewer known to take extensions.
+// Poked between "__HideHandle__" and "__ReSetSTART__": this rebuild keeps the
+// file's expanded branches and selection and does not restore a minimised
+// viewer. "__FileName__" forgets it, "__ReSetSTART__" uses it up.
+inline constexpr char ITEM_LIVERESET[] = "__LiveReSet__";
+// "__SelectItem__" that leaves a minimised viewer minimised.
+inline constexpr char ITEM_SELECTQUIET[] = "__SelectItemQuiet__";
+// Request: the number of transactions the viewer has carried out, this
+// request included, in decimal (what a test counts to see that nothing was
+// sent). Does not touch the pending request.
+inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";

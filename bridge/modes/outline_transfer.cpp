@@ -24,6 +24,7 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
   OutlineTransferResult result;
   client.Poke(ITEM_FILENAME, document.fileName);
   client.Poke(ITEM_HIDEHANDLE, document.fileId);
+  if (document.beforeStartItem) client.Poke(document.beforeStartItem, "");
   client.Poke(ITEM_RESETSTART, "");
   if (document.text) {
     HeadlineSink sink{&client, std::string()};
