@@ -259,6 +259,18 @@ TEST_F(SettingsFileTest, EditorPathIsKeptWhenTheFileIsWritten) {
   EXPECT_EQ(IniValue(skset::ParseIni(skset::ReadIni()), "秀丸", "フルパス"), "C:\\秀丸\\Hidemaru.exe");
 }
 
+TEST_F(SettingsFileTest, KeepExpansionKeyReadsAnyNumberOtherThanZeroAsOn) {
+  const char* const cases[][2] = {{"1", "1"}, {"0", "0"}, {"7", "1"}, {"", "0"}, {"x", "0"}, {"-1", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    skset::WriteIni(std::string("[ツリー]\r\n再構成後も展開状態を保つ=") + c[0] + "\r\n");
+    StartViewer();
+    EXPECT_EQ(g_settings.keepExpansion, c[1][0] - '0');
+    CloseViewer();
+    EXPECT_EQ(IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構成後も展開状態を保つ"), c[1]);
+  }
+}
+
 TEST_F(SettingsFileTest, HookFollowsTheOption) {
   skset::WriteIni("[オプション]\r\n秀丸と連動するか=0\r\n");
   StartViewer();
