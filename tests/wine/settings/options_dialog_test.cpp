@@ -344,7 +344,7 @@ TEST_F(OptionsDialogTest, ConfirmWritesEveryValueToTheSettingsFileAndFocusesTheT
   RECT r;
   GetWindowRect(g_hMainWnd, &r);
   EXPECT_EQ(skset::IniValue(e, "ウィンドウ位置", "right"), std::to_string(r.right));
-  EXPECT_EQ(e.size(), 17u);
+  EXPECT_EQ(e.size(), 18u);
 }
 
 // The font chooser: confirmed with a bold style, the chosen font becomes the
@@ -388,7 +388,7 @@ TEST_F(OptionsDialogTest, FontChosenInTheChooserIsTheTreeFontAfterConfirm) {
   auto e = skset::ParseIni(skset::ReadIni());
   EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now.lfFaceName);
   EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(now.lfHeight));
-  EXPECT_EQ(e.size(), 17u) << "no other font key";
+  EXPECT_EQ(e.size(), 18u) << "no other font key";
 
   // Until the settings are applied again, which makes a normal-weight font.
   ApplySettings();
