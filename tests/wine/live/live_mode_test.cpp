@@ -33,6 +33,14 @@ constexpr DWORD kStartMs = 20000;
 std::string IdText(HWND wnd) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(wnd))); }
 std::string NodeText(const std::string& name, HWND wnd) { return name + "(ID_" + IdText(wnd) + ")"; }
 
+std::string Describe(HWND wnd) {
+  char cls[128] = "";
+  if (wnd) GetClassNameA(wnd, cls, sizeof cls);
+  DWORD pid = 0;
+  if (wnd) GetWindowThreadProcessId(wnd, &pid);
+  return std::string(wnd ? cls : "(none)") + " of process " + std::to_string(pid);
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
@@ -178,8 +186,10 @@ const std::vector<std::string> kDoc = {"前書き", "//.一", "本文一", "//..
 TEST_F(LiveMode, FollowsHeadingEditsAndTheCaretThenEndsOnASecondRun) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   Caret(Offset("本文二"));
+  // The writer works in TeraPad: it is the foreground window throughout.
   SetForegroundWindow(tp_.mainWindow());
-  sktest::PumpMessages();
+  ASSERT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == tp_.mainWindow(); }, 5000))
+      << Describe(GetForegroundWindow());
   const HWND foreground = GetForegroundWindow();
 
   LiveBridge live;
@@ -214,7 +224,7 @@ TEST_F(LiveMode, FollowsHeadingEditsAndTheCaretThenEndsOnASecondRun) {
   }
 
   ExpectDocumentUntouched();
-  EXPECT_EQ(GetForegroundWindow(), foreground) << "the foreground window changed";
+  EXPECT_EQ(GetForegroundWindow(), foreground) << "the foreground window is now " << Describe(GetForegroundWindow());
   EXPECT_FALSE(live.Ended());
   StopBySecondRun(live);
 }
