@@ -131,13 +131,13 @@ std::string CLiveSession::CurrentFileName() const {
 
 // The rebuild (when the headings changed) and the selection of the caret's
 // section, as one exchange under the link lock. False when the lock could not
-// be had: nothing was sent, and the next look tries again.
+// be had or the viewer did not answer: the next look tries again.
 bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long section, DWORD caret,
                                 bool transfer) {
   CLinkLock lock;
   if (!lock.Held()) return false;
   CDdeClient& client = ViewerClient();
-  client.Connect();
+  if (!client.Connect()) return false;
   if (transfer) {
     // The syntax is asked once: every request of it also drops a request the
     // user has just made in the viewer and that a woken bridge has yet to
@@ -160,8 +160,11 @@ bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long
     if (result.viewerKnowsExtensions) m_viewerKnowsExtensions = true;
   }
   const std::string path = SectionPath(list, section);
-  client.Poke(m_viewerKnowsExtensions ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
+  const int selected = client.Poke(m_viewerKnowsExtensions ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
   client.Disconnect();
+  // A viewer that did not take the selection (busy with another client's
+  // exchange, or ending) gets all of it again at the next look.
+  if (!selected) return false;
   m_sent = true;
   m_section = section;
   return true;
