@@ -1,8 +1,8 @@
 // Live mode: the bridge stays with one TeraPad window and keeps the viewer in
-// step with it. A few times a second it looks at two cheap signs (the text
-// length and the caret); only when one of them changed does it read the text,
-// and only when the heading lines or the caret's section changed does it talk
-// to the viewer.
+// step with it. A few times a second it looks at cheap signs of change (the
+// caret, the last line and where it starts); only when one of them changed
+// does it read the text, and only when the heading lines or the caret's
+// section changed does it talk to the viewer.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,6 +20,11 @@
 namespace {
 
 const DWORD POLL_MS = 250;
+// The text length is asked at every so many looks only: under Wine a
+// cross-process WM_GETTEXTLENGTH makes both programs convert the whole text
+// (about 60 ms for 4 MB). It catches what the other signs miss: an edit
+// inside the last line that leaves the caret where it was (Delete there).
+const unsigned LENGTH_EVERY_LOOKS = 20;
 const char LIVE_EVENT_PREFIX[] = "Local\\Tobikane.Live.";
 const char MSG_NO_TERAPAD[] = "ライブ表示するTeraPadがありません";
 const char MSG_NEEDS_073[] =
@@ -35,12 +40,28 @@ std::string LiveEventName(HWND wnd) {
   return name;
 }
 
-DWORD SelectionStart(HWND pane) {
-  DWORD start = 0;
+// What one look sees. Any edit before the last line moves the last line's
+// start; typing and deleting backwards move the caret.
+struct Signs {
+  DWORD caret = 0;           // selection start, bytes
+  LRESULT lastLine = -1;
+  LRESULT lastLineStart = -1;
+  LRESULT length = -1;       // bytes of text, as last measured
+  bool operator==(const Signs& o) const {
+    return caret == o.caret && lastLine == o.lastLine && lastLineStart == o.lastLineStart && length == o.length;
+  }
+};
+
+Signs LookAt(HWND pane, bool measureLength, LRESULT knownLength) {
+  Signs s;
   DWORD end = 0;
   // The return value cannot carry offsets above 65,535; the pointers can.
-  SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return start;
+  SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&s.caret), reinterpret_cast<LPARAM>(&end));
+  // Past the end of the text, as in any multi-line edit: the last line.
+  s.lastLine = SendMessageA(pane, EM_LINEFROMCHAR, static_cast<WPARAM>(0x7FFFFFFF), 0);
+  s.lastLineStart = SendMessageA(pane, EM_LINEINDEX, static_cast<WPARAM>(s.lastLine), 0);
+  s.length = measureLength ? SendMessageA(pane, WM_GETTEXTLENGTH, 0, 0) : knownLength;
+  return s;
 }
 
 // Waits up to ms for the stop event, dispatching what comes for the
@@ -82,18 +103,18 @@ class CLiveSession {
   bool m_haveSyntax = false;
   bool m_viewerKnowsExtensions = false;
   bool m_sent = false;       // the outline has reached the viewer once
-  LRESULT m_length = -1;     // the signs the last read was made for
-  DWORD m_caret = 0;
+  Signs m_signs;             // what the last read was made for
+  unsigned m_looks = 0;
   HeadingList m_list;        // what the viewer shows
   long m_section = -2;       // the section the viewer has selected
   std::string m_text;        // reused between reads
 };
 
 bool CLiveSession::Poll() {
-  HWND pane = m_accessor.EditorPane();
-  const LRESULT length = SendMessageA(pane, WM_GETTEXTLENGTH, 0, 0);
-  const DWORD caret = SelectionStart(pane);
-  if (m_sent && length == m_length && caret == m_caret) return true;
+  const bool measure = m_looks++ % LENGTH_EVERY_LOOKS == 0;
+  Signs signs = LookAt(m_accessor.EditorPane(), measure, m_signs.length);
+  if (m_sent && signs == m_signs) return true;
+  const DWORD caret = signs.caret;
 
   bool tooLong = false;
   if (!m_accessor.ReadTextUntouched(m_text, &tooLong)) {
@@ -108,8 +129,8 @@ bool CLiveSession::Poll() {
     if (!SendToViewer(m_text, list, section, caret, transfer)) return true;  // kept for the next look
   }
   m_list.swap(list);
-  m_length = length;
-  m_caret = caret;
+  signs.length = static_cast<LRESULT>(m_text.size());
+  m_signs = signs;
   return true;
 }
 

@@ -148,10 +148,11 @@ class LiveMode : public ::testing::Test {
     return std::stol("0" + dde.Request(ITEM_LINKCOUNT));
   }
 
-  // The bridge has looked at the signs at least n more times than now.
+  // The bridge has looked at the signs at least n more times than now (each
+  // look asks where the last line starts).
   bool WaitForLooks(long n, DWORD ms) {
-    const long now = tp_.Query(TPD_Q_GETTEXTLENGTH);
-    return sktest::WaitUntil([&] { return tp_.Query(TPD_Q_GETTEXTLENGTH) >= now + n; }, ms);
+    const long now = tp_.Query(TPD_Q_LINEINDEX);
+    return sktest::WaitUntil([&] { return tp_.Query(TPD_Q_LINEINDEX) >= now + n; }, ms);
   }
 
   // The bridge never touched the document: no deletion, no undo, the text as
