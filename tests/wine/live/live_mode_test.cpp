@@ -300,6 +300,26 @@ TEST_F(LiveMode, MinimisedViewerStaysMinimisedAndOpenedBranchesStayOpen) {
   StopBySecondRun(live);
 }
 
+TEST_F(LiveMode, EditInTheLastLineThatLeavesTheCaretIsSeenByTheLengthLook) {
+  // Delete pressed inside the last line moves neither the caret nor the last
+  // line's start: only the text length, which is looked at less often, shows it.
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, "本文\r\n//.終章です"));
+  const size_t heading = Offset("//.終章です");
+  Caret(heading + 5);
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  終章です\n", "終章です", kStartMs));
+  SendMessageA(tp_.editor(), EM_SETSEL, heading + 5, heading + 7);  // "章" selected, as Delete's reach
+  SendMessageA(tp_.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+  SendMessageA(tp_.editor(), EM_SETSEL, heading + 5, heading + 5);
+  text_.erase(heading + 5, 2);
+  tp_.Query(TPD_Q_TAKE_SNAPSHOT);
+  // Twenty looks at most, a quarter of a second apart, and the usual bound.
+  EXPECT_TRUE(WaitFor("  終です\n", "終です", 20 * 250 + kLiveBoundMs));
+  ExpectDocumentUntouched();
+  StopBySecondRun(live);
+}
+
 TEST_F(LiveMode, EndsWhenItsTeraPadCloses) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   LiveBridge live;
