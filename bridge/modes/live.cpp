@@ -99,7 +99,8 @@ class CLiveSession {
 
   cls_TeraPad& m_accessor;
   std::string m_fileId;
-  HeadingSyntaxRule m_rule{};
+  HeadingSyntax m_syntax;    // as the viewer answered it
+  HeadingSyntaxRule m_rule{};  // the same, for the heading list
   bool m_haveSyntax = false;
   bool m_viewerKnowsExtensions = false;
   bool m_sent = false;       // the outline has reached the viewer once
@@ -164,20 +165,16 @@ bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long
     // user has just made in the viewer and that a woken bridge has yet to
     // fetch.
     if (!m_haveSyntax) {
-      m_rule = RuleOf(RequestHeadingSyntax(client));
+      m_syntax = RequestHeadingSyntax(client);
+      m_rule = RuleOf(m_syntax);
       m_haveSyntax = true;
       list = BuildHeadingList(text.data(), text.size(), m_rule);
       section = SectionAt(list, caret);
     }
-    HeadingSyntax syntax;
-    syntax.marker = m_rule.marker;
-    syntax.headingString = m_rule.marker.substr(0, m_rule.headingStringLen);
-    syntax.rankChars = m_rule.rankChars;
-    syntax.lineStart = m_rule.lineStart;
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), text.c_str(), text.size()};
     if (m_viewerKnowsExtensions) document.beforeStartItem = ITEM_LIVERESET;
-    const OutlineTransferResult result = TransferOutline(client, syntax, document);
+    const OutlineTransferResult result = TransferOutline(client, m_syntax, document);
     if (result.viewerKnowsExtensions) m_viewerKnowsExtensions = true;
   }
   const std::string path = SectionPath(list, section);

@@ -383,6 +383,16 @@ TEST_F(LiveMode, OldTeraPadWithALongDocumentSaysSoAndLeavesItAlone) {
   EXPECT_EQ(dde.Request(IdText(tp_.mainWindow()).c_str()), ANSWER_NOFILE) << "a partial outline was sent";
 }
 
+TEST_F(LiveMode, WithoutATeraPadWindowSaysSo) {
+  ASSERT_EQ(FindWindowA("TTeraPadMainForm", nullptr), nullptr) << "a TeraPad window is open";
+  BridgeRun run = RunBridgeProcess("/lv", true);
+  EXPECT_TRUE(run.box.found) << run.Describe();
+  EXPECT_EQ(run.box.caption, kErrorCaption);
+  EXPECT_EQ(run.box.text, "ライブ表示するTeraPadがありません");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+}
+
 // The viewer of this suite is its own, since the test ends it.
 class LiveModeViewerEnd : public LiveMode {};
 
