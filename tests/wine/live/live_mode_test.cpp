@@ -5,6 +5,7 @@
 // counts and its snapshot.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <ddeml.h>
 
 #include <functional>
 #include <string>
@@ -404,6 +405,104 @@ TEST_F(LiveModeViewerEnd, EndsWhenTheViewerEnds) {
   EXPECT_TRUE(viewer_->Stop());
   EXPECT_TRUE(live.WaitEnded(10000)) << "the bridge outlived the viewer";
   EXPECT_EQ(live.ExitCode(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// A viewer built only to the link protocol, played by this test process: its
+// window class, its service, the specified items acknowledged and every other
+// one refused, each poke's item logged.
+
+std::vector<std::string>* g_oldViewerLog = nullptr;
+DWORD g_oldViewerInstance = 0;
+
+std::string StringOf(HSZ hsz) {
+  char text[256] = "";
+  DdeQueryStringA(g_oldViewerInstance, hsz, text, sizeof text, CP_WINANSI);
+  return text;
+}
+
+HDDEDATA CALLBACK OldViewerCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR,
+                                    ULONG_PTR) {
+  static const char* const kSpecifiedPokes[] = {ITEM_FILENAME, ITEM_HIDEHANDLE,     ITEM_RESETSTART,
+                                                ITEM_HEADLINE, ITEM_RESETEND,       ITEM_SELECTITEM,
+                                                ITEM_SETEXPANDRANK, ITEM_EXPANDRANK, ITEM_DELETEFILE};
+  switch (type) {
+    case XTYP_CONNECT:
+      return reinterpret_cast<HDDEDATA>(StringOf(hsz2) == LINK_SERVICE && StringOf(hsz1) == LINK_TOPIC);
+    case XTYP_REQUEST: {
+      const std::string item = StringOf(hsz2);
+      const std::string answer = item == ITEM_GETMIDASHISTR ? "//" : item == ITEM_GETRANKCHAR ? "." : ANSWER_NOFILE;
+      return DdeCreateDataHandle(g_oldViewerInstance, reinterpret_cast<LPBYTE>(const_cast<char*>(answer.c_str())),
+                                 static_cast<DWORD>(answer.size() + 1), 0, hsz2, CF_TEXT, 0);
+    }
+    case XTYP_POKE: {
+      const std::string item = StringOf(hsz2);
+      bool known = false;
+      for (const char* k : kSpecifiedPokes) known = known || item == k;
+      if (g_oldViewerLog) g_oldViewerLog->push_back(item);
+      (void)data;
+      return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(known ? DDE_FACK : 0));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+size_t CountOf(const std::vector<std::string>& log, const char* item) {
+  size_t n = 0;
+  for (const std::string& l : log) n += l == item;
+  return n;
+}
+
+TEST(LiveModeOldViewer, GetsTheSpecifiedItemsOnly) {
+  ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already";
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = sktest::kViewerClass;
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND window = CreateWindowA(sktest::kViewerClass, "old viewer", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> log;
+  g_oldViewerLog = &log;
+  ASSERT_EQ(DdeInitializeA(&g_oldViewerInstance, OldViewerCallback, APPCLASS_STANDARD, 0),
+            static_cast<UINT>(DMLERR_NO_ERROR));
+  HSZ service = DdeCreateStringHandleA(g_oldViewerInstance, LINK_SERVICE, CP_WINANSI);
+  DdeNameService(g_oldViewerInstance, service, nullptr, DNS_REGISTER);
+
+  e2e::TempFolder docs("sk_live_old");
+  const std::string file = docs.File("old.txt");
+  ASSERT_TRUE(e2e::WriteFileBytes(file, Lines({"//.一", "本文"})));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\""));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp.mainWindow())));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountOf(log, ITEM_SELECTITEM) == 1; }, kStartMs));
+  // A heading added and the caret moved into another section afterwards.
+  SendMessageA(tp.editor(), EM_SETSEL, 0, 0);
+  SendMessageA(tp.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("//.零\r\n"));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountOf(log, ITEM_SELECTITEM) == 2; }, 5000));
+  SendMessageA(tp.editor(), EM_SETSEL, 0, 0);  // from 一 (after the new line) up into 零
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountOf(log, ITEM_SELECTITEM) == 3; }, 5000));
+
+  BridgeRun second = RunBridgeProcess("/lv " + WindowOption(tp.mainWindow()), false);
+  EXPECT_TRUE(second.exited && second.exitCode == 0) << second.Describe();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return live.Ended(); }, 10000));
+  EXPECT_EQ(live.ExitCode(), 0u);
+
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  EXPECT_EQ(CountOf(log, ITEM_LIVERESET), 0u) << all;
+  EXPECT_EQ(CountOf(log, ITEM_SELECTQUIET), 0u) << all;
+  EXPECT_EQ(CountOf(log, ITEM_RESETEND), 2u) << all;
+  EXPECT_EQ(CountOf(log, ITEM_HEADLINE), 3u) << all;  // one, then zero and one, each on its own
+  g_oldViewerLog = nullptr;
+  DdeNameService(g_oldViewerInstance, service, nullptr, DNS_UNREGISTER);
+  DdeFreeStringHandle(g_oldViewerInstance, service);
+  DdeUninitialize(g_oldViewerInstance);
+  DestroyWindow(window);
+  tp.Stop();
 }
 
 }  // namespace
