@@ -52,16 +52,29 @@ struct Signs {
   }
 };
 
-Signs LookAt(HWND pane, bool measureLength, LRESULT knownLength) {
-  Signs s;
+// A TeraPad that hangs must not hang the bridge with it: a look that gets no
+// answer in time counts as seeing nothing new, and the loop still hears the
+// toggle and sees the window close.
+const UINT LOOK_TIMEOUT_MS = 1000;
+
+bool Ask(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT* answer) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(pane, msg, wp, lp, SMTO_ABORTIFHUNG, LOOK_TIMEOUT_MS, &result)) return false;
+  *answer = static_cast<LRESULT>(result);
+  return true;
+}
+
+// False when TeraPad did not answer every question.
+bool LookAt(HWND pane, bool measureLength, Signs* s) {
+  LRESULT ignored = 0;
   DWORD end = 0;
   // The return value cannot carry offsets above 65,535; the pointers can.
-  SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&s.caret), reinterpret_cast<LPARAM>(&end));
+  if (!Ask(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&s->caret), reinterpret_cast<LPARAM>(&end), &ignored))
+    return false;
   // Past the end of the text, as in any multi-line edit: the last line.
-  s.lastLine = SendMessageA(pane, EM_LINEFROMCHAR, static_cast<WPARAM>(0x7FFFFFFF), 0);
-  s.lastLineStart = SendMessageA(pane, EM_LINEINDEX, static_cast<WPARAM>(s.lastLine), 0);
-  s.length = measureLength ? SendMessageA(pane, WM_GETTEXTLENGTH, 0, 0) : knownLength;
-  return s;
+  if (!Ask(pane, EM_LINEFROMCHAR, static_cast<WPARAM>(0x7FFFFFFF), 0, &s->lastLine)) return false;
+  if (!Ask(pane, EM_LINEINDEX, static_cast<WPARAM>(s->lastLine), 0, &s->lastLineStart)) return false;
+  return !measureLength || Ask(pane, WM_GETTEXTLENGTH, 0, 0, &s->length);
 }
 
 // Waits up to ms for the stop event, dispatching what comes for the
@@ -113,7 +126,8 @@ class CLiveSession {
 
 bool CLiveSession::Poll() {
   const bool measure = m_looks++ % LENGTH_EVERY_LOOKS == 0;
-  Signs signs = LookAt(m_accessor.EditorPane(), measure, m_signs.length);
+  Signs signs = m_signs;
+  if (!LookAt(m_accessor.EditorPane(), measure, &signs)) return true;
   if (m_sent && signs == m_signs) return true;
   const DWORD caret = signs.caret;
 

@@ -6,6 +6,8 @@
 // Sent to the double's main window: wParam one of the TPD_Q_ values below,
 // lParam 0; the answer is the value asked for.
 inline constexpr UINT TPD_QUERY = WM_APP + 900;
+// Posted to the main window: the double answers nothing for wParam ms.
+inline constexpr UINT TPD_HANG = WM_APP + 901;
 
 enum TpdQuery : int {
   TPD_Q_RESET = 0,               // zeroes every count below; answers 1

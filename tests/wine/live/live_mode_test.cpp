@@ -321,6 +321,26 @@ TEST_F(LiveMode, EditInTheLastLineThatLeavesTheCaretIsSeenByTheLengthLook) {
   StopBySecondRun(live);
 }
 
+TEST_F(LiveMode, HungTeraPadDoesNotHangTheBridge) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  PostMessageA(tp_.mainWindow(), TPD_HANG, 20000, 0);
+  ASSERT_TRUE(sktest::WaitUntil([&] {
+    DWORD_PTR r = 0;
+    return !SendMessageTimeoutA(tp_.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 100, &r);
+  }, 5000)) << "the double did not hang";
+  // The toggle is heard while TeraPad still answers nothing.
+  BridgeRun second = RunBridgeProcess("/lv " + WindowOption(tp_.mainWindow()), false);
+  EXPECT_TRUE(second.exited && second.exitCode == 0) << second.Describe();
+  EXPECT_TRUE(live.WaitEnded(15000));
+  EXPECT_EQ(live.ExitCode(), 0u);
+  DWORD_PTR r = 0;
+  EXPECT_FALSE(SendMessageTimeoutA(tp_.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 100, &r))
+      << "the double answered again before the bridge ended";
+}
+
 TEST_F(LiveMode, EndsWhenItsTeraPadCloses) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   LiveBridge live;
