@@ -427,6 +427,46 @@ TEST_F(LiveModeViewerEnd, EndsWhenTheViewerEnds) {
   EXPECT_EQ(live.ExitCode(), 0u);
 }
 
+TEST(LiveModeNoViewer, StartsTheViewerThenEndsWithIt) {
+  ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already";
+  e2e::TempFolder install("sk_live_install");
+  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(e2e::CopyProgram("Sorakane.exe", install.path()));
+  ASSERT_TRUE(e2e::CopyProgram("Hikite.dll", install.path()));
+  e2e::TempFolder docs("sk_live_start");
+  const std::string file = docs.File("start.txt");
+  ASSERT_TRUE(e2e::WriteFileBytes(file, Lines({"//.一", "本文"})));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\""));
+
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv /mp\"" + install.File("Sorakane.exe") + "\" " + WindowOption(tp.mainWindow())));
+  HWND main = nullptr;
+  ASSERT_TRUE(sktest::WaitUntil([&] { return (main = FindWindowA(sktest::kViewerClass, nullptr)) != nullptr; }, kStartMs));
+  // The tree is made while the main window is being created.
+  auto tree = [&] { return GetDlgItem(main, 152); };
+  EXPECT_TRUE(sktest::WaitUntil(
+      [&] { return e2e::TreeText(tree()) == NodeText("start.txt", tp.mainWindow()) + "\n  一\n"; }, kStartMs))
+      << e2e::TreeText(tree());
+  EXPECT_FALSE(live.Ended());
+
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.ExecuteText(CMD_END);
+  }
+  EXPECT_TRUE(live.WaitEnded(15000)) << "the bridge outlived the viewer it started";
+  EXPECT_EQ(live.ExitCode(), 0u);
+  if (process) {
+    sktest::WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 15000);
+    CloseHandle(process);
+  }
+  tp.Stop();
+}
+
 // ---------------------------------------------------------------------------
 // A viewer built only to the link protocol, played by this test process: its
 // window class, its service, the specified items acknowledged and every other
