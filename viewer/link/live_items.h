@@ -1,5 +1,5 @@
 // The link items of the bridge's live mode and the transaction count that
-// tests read: extensions that peers built only to the specified items never
+// tests read: extensions that peers built only to the link protocol never
 // send.
 #pragma once
 #include <windows.h>

@@ -469,7 +469,7 @@ TEST(LiveModeNoViewer, StartsTheViewerThenEndsWithIt) {
 
 // ---------------------------------------------------------------------------
 // A viewer built only to the link protocol, played by this test process: its
-// window class, its service, the specified items acknowledged and every other
+// window class, its service, the protocol's own items acknowledged and every other
 // one refused, each poke's item logged.
 
 std::vector<std::string>* g_oldViewerLog = nullptr;
@@ -483,7 +483,7 @@ std::string StringOf(HSZ hsz) {
 
 HDDEDATA CALLBACK OldViewerCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR,
                                     ULONG_PTR) {
-  static const char* const kSpecifiedPokes[] = {ITEM_FILENAME, ITEM_HIDEHANDLE,     ITEM_RESETSTART,
+  static const char* const kProtocolPokes[] = {ITEM_FILENAME, ITEM_HIDEHANDLE,     ITEM_RESETSTART,
                                                 ITEM_HEADLINE, ITEM_RESETEND,       ITEM_SELECTITEM,
                                                 ITEM_SETEXPANDRANK, ITEM_EXPANDRANK, ITEM_DELETEFILE};
   switch (type) {
@@ -498,7 +498,7 @@ HDDEDATA CALLBACK OldViewerCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, 
     case XTYP_POKE: {
       const std::string item = StringOf(hsz2);
       bool known = false;
-      for (const char* k : kSpecifiedPokes) known = known || item == k;
+      for (const char* k : kProtocolPokes) known = known || item == k;
       if (g_oldViewerLog) g_oldViewerLog->push_back(item);
       (void)data;
       return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(known ? DDE_FACK : 0));
@@ -514,7 +514,7 @@ size_t CountOf(const std::vector<std::string>& log, const char* item) {
   return n;
 }
 
-TEST(LiveModeOldViewer, GetsTheSpecifiedItemsOnly) {
+TEST(LiveModeOldViewer, GetsTheProtocolsOwnItemsOnly) {
   ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already";
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
