@@ -140,7 +140,8 @@ bool CLiveSession::Poll() {
   HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
   const bool transfer = !m_sent || !m_haveSyntax || !SameOutline(list, m_list);
   const long section = SectionAt(list, caret);
-  if (transfer || section != m_section) {
+  // With "/nj" the outline alone is kept in step, as "/rj /nj" sends it.
+  if (transfer || (g_followUpSelection && section != m_section)) {
     if (!SendToViewer(m_text, list, section, caret, transfer)) return true;  // kept for the next look
   }
   m_list.swap(list);
@@ -191,8 +192,11 @@ bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long
     const OutlineTransferResult result = TransferOutline(client, m_syntax, document);
     if (result.viewerKnowsExtensions) m_viewerKnowsExtensions = true;
   }
-  const std::string path = SectionPath(list, section);
-  const int selected = client.Poke(m_viewerKnowsExtensions ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
+  int selected = 1;
+  if (g_followUpSelection) {
+    const std::string path = SectionPath(list, section);
+    selected = client.Poke(m_viewerKnowsExtensions ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
+  }
   client.Disconnect();
   // A viewer that did not take the selection (busy with another client's
   // exchange, or ending) gets all of it again at the next look.

@@ -271,6 +271,26 @@ TEST_F(LiveMode, IdleAndBodyOnlyEditsSendNothing) {
   StopBySecondRun(live);
 }
 
+TEST_F(LiveMode, WithoutFollowUpSelectionTheOutlineAloneIsKept) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  Caret(Offset("本文二"));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv /nj " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+  const long before = LinkCount();
+  const long reads = tp_.Query(TPD_Q_TRANSFER);
+  Caret(Offset("本文三"));
+  ASSERT_TRUE(sktest::WaitUntil([&] { return tp_.Query(TPD_Q_TRANSFER) > reads; }, 5000));
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+  EXPECT_EQ(LinkCount(), before + 1) << "a caret move reached the viewer";
+  EXPECT_EQ(Selected(), Node());
+  const size_t end = Offset("本文三") + std::string("本文三").size();
+  Edit(end, end, "\r\n//..四");
+  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", Node(), kLiveBoundMs));
+  StopBySecondRun(live);
+}
+
 TEST_F(LiveMode, MinimisedViewerStaysMinimisedAndOpenedBranchesStayOpen) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   Caret(Offset("本文三"));
