@@ -291,6 +291,20 @@ TEST_F(LiveMode, WithoutFollowUpSelectionTheOutlineAloneIsKept) {
   StopBySecondRun(live);
 }
 
+TEST_F(LiveMode, DocumentSavedUnderANewNameIsShownByItAtTheNextRebuild) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  HWND path = FindWindowExA(tp_.mainWindow(), nullptr, "TEdit", nullptr);
+  ASSERT_NE(path, nullptr);
+  SendMessageA(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\原稿\\改題.txt"));
+  Edit(0, 0, "//.序\r\n");
+  name_ = "改題.txt";
+  EXPECT_TRUE(WaitFor("  序\n  一\n    二\n  三\n", "序", kLiveBoundMs));
+  StopBySecondRun(live);
+}
+
 TEST_F(LiveMode, MinimisedViewerStaysMinimisedAndOpenedBranchesStayOpen) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   Caret(Offset("本文三"));
