@@ -74,6 +74,7 @@ BOOL OnInitDialog(HWND dlg) {
   CheckDlgButton(dlg, IDC_OPT_ACTIVATE, s.activateEditorAfterJump ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_OPT_LINK, s.linkWithEditor ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_OPT_TOPMOST, s.topmost ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, IDC_OPT_KEEPEXPANSION, s.keepExpansion ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
 
@@ -181,6 +182,7 @@ void OnConfirm(HWND dlg) {
   s.activateEditorAfterJump = IsDlgButtonChecked(dlg, IDC_OPT_ACTIVATE) == BST_CHECKED ? 1 : 0;
   s.linkWithEditor = IsDlgButtonChecked(dlg, IDC_OPT_LINK) == BST_CHECKED ? 1 : 0;
   s.topmost = IsDlgButtonChecked(dlg, IDC_OPT_TOPMOST) == BST_CHECKED ? 1 : 0;
+  s.keepExpansion = IsDlgButtonChecked(dlg, IDC_OPT_KEEPEXPANSION) == BST_CHECKED ? 1 : 0;
 
   ApplyTopmost(g_hMainWnd);
   MatchHookToOption(g_hMainWnd);

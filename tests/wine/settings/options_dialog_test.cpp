@@ -316,6 +316,31 @@ TEST_F(OptionsDialogTest, TopmostTickPutsTheWindowOnTopAndUntickTakesItOff) {
   DestroyWindow(other);
 }
 
+TEST_F(OptionsDialogTest, KeepExpansionBoxShowsTheOptionAndConfirmStoresIt) {
+  for (bool tick : {true, false}) {
+    SCOPED_TRACE(tick);
+    g_settings.keepExpansion = tick ? 0 : 1;
+    Run([tick](DialogDriver& d) {
+      EXPECT_EQ(d.Text(IDC_OPT_KEEPEXPANSION), "再構成後も展開状態を保つ");
+      EXPECT_EQ(IsDlgButtonChecked(d.dialog(), IDC_OPT_KEEPEXPANSION), tick ? BST_UNCHECKED : BST_CHECKED);
+      // The box lies inside the dialog, clear of the other check box on its row.
+      RECT box, topmost, client;
+      GetWindowRect(d.item(IDC_OPT_KEEPEXPANSION), &box);
+      GetWindowRect(d.item(IDC_OPT_TOPMOST), &topmost);
+      GetClientRect(d.dialog(), &client);
+      MapWindowPoints(d.dialog(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+      EXPECT_GE(box.left, topmost.right);
+      EXPECT_LE(box.right, client.right);
+      d.SetCheck(IDC_OPT_KEEPEXPANSION, tick);
+      SeenBox seen = Confirm(d, 1000);
+      EXPECT_FALSE(seen.found) << seen.text;
+      EXPECT_TRUE(d.WaitClosed());
+    });
+    EXPECT_EQ(g_settings.keepExpansion, tick ? 1 : 0);
+    EXPECT_EQ(skset::IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構成後も展開状態を保つ"), tick ? "1" : "0");
+  }
+}
+
 TEST_F(OptionsDialogTest, HookFollowsTheLinkOption) {
   EXPECT_NE(IsHookInstalled(), 0);
   for (bool tick : {false, true}) {
@@ -352,7 +377,7 @@ TEST_F(OptionsDialogTest, ConfirmWritesEveryValueToTheSettingsFileAndFocusesTheT
   RECT r;
   GetWindowRect(g_hMainWnd, &r);
   EXPECT_EQ(skset::IniValue(e, "ウィンドウ位置", "right"), std::to_string(r.right));
-  EXPECT_EQ(e.size(), 17u);
+  EXPECT_EQ(e.size(), 18u);
 }
 
 // The font chooser: confirmed with a bold style, the chosen font becomes the
@@ -380,7 +405,7 @@ TEST_F(OptionsDialogTest, FontChosenInTheChooserIsTheTreeFontAfterConfirm) {
   auto e = skset::ParseIni(skset::ReadIni());
   EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now.lfFaceName);
   EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(now.lfHeight));
-  EXPECT_EQ(e.size(), 17u) << "no other font key";
+  EXPECT_EQ(e.size(), 18u) << "no other font key";
 
   // Until the settings are applied again, which makes a normal-weight font.
   ApplySettings();
