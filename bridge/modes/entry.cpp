@@ -28,9 +28,9 @@ CLinkLock* g_heldLink = nullptr;
 // service stays "Sorakane.exe" whatever "/mp" says.
 CDdeClient g_viewerClient(LINK_SERVICE, LINK_TOPIC);
 
-bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr; }
-
 }  // namespace
+
+bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr; }
 
 HWND g_teraPadWnd = nullptr;
 char g_viewerPath[VIEWER_PATH_SIZE] = "Sorakane.exe";
@@ -111,6 +111,11 @@ void RunBridge(const char* commandLine) {
   CopyBounded(g_viewerPath, sizeof g_viewerPath, options.viewerPath);
   g_followUpSelection = options.followUpSelection;
 
+  if (options.live) {
+    // Runs until it is ended and takes the lock for each of its updates.
+    RunLiveMode();  // starts the viewer itself, unless this run only ends a running one
+    return;
+  }
   // Another bridge (or the live outline) talking to the viewer now would
   // interleave its transactions with this action's; the viewer check comes
   // after the wait too, so that two first runs do not both start a viewer.

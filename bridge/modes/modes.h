@@ -27,11 +27,17 @@ struct HeadingSyntax {
 };
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 
+// The name a document has in the tree: the last component of its path, or
+// "無題" for a text without a file.
+void DocumentFileName(const char* documentPath, char* name, size_t nameSize);
+
 HWND FindTeraPadWindow();
 bool StartViewer();
 bool EnsureViewer();
+bool ViewerWindowExists();
 // Reads the command line, settles the TeraPad window, waits for the viewer
-// link to be free and runs one action holding it.
+// link to be free and runs one action holding it (the live mode takes it for
+// each of its updates instead).
 void RunBridge(const char* commandLine);
 // Lets the next bridge have the viewer link before this action has ended;
 // an action that shows a message exchanges nothing more with the viewer.
@@ -41,3 +47,6 @@ void RebuildOutline();
 int JumpToHeading();
 void SelectCurrentHeading(cls_TeraPad& accessor);
 void HandleViewerRequest();
+// "/lv": stays with the TeraPad window and keeps the viewer in step with it
+// until the same command is given again, the window closes or the viewer ends.
+void RunLiveMode();
