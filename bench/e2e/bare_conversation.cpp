@@ -3,6 +3,7 @@
 // synchronous transactions (two requests, ten pokes), closes it and ends.
 // The exit code is the number of transactions that were answered.
 #include <windows.h>
+#include <dde.h>
 #include <ddeml.h>
 
 #include "bench/e2e/bare_pair.h"
@@ -14,6 +15,24 @@ HDDEDATA CALLBACK NoCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, U
 void Pump() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+// Under Wine an answered request is followed by a stray acknowledgement that
+// fails the next transaction unless it has been taken in: as any correct
+// client, this one waits for it (it comes within a millisecond).
+void TakeLateAcknowledgement() {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 100) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageA(&msg);
+      if (msg.message == WM_DDE_ACK) {
+        Pump();
+        return;
+      }
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
 }
 
 }  // namespace
@@ -35,7 +54,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
           ++answered;
           DdeFreeDataHandle(data);
         }
-        Pump();
+        TakeLateAcknowledgement();
       } else {
         DWORD status = 0;
         char text[] = "//.headline";

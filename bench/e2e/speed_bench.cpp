@@ -199,6 +199,42 @@ int main(int argc, char** argv) {
          "bare start %.0f ms\n",
          mRebuild, mConversation, Ratio(mRebuild, mConversation), mStart);
   server.Stop();
+
+  // TeraPad before 0.73 hands its text over through window messages only,
+  // in pieces that are cut out and put back; "/jm" reads only as far as the
+  // caret line (in one piece, the document untouched, near the top).
+  tpdouble::DoubleProcess old;
+  if (!old.Start(tpdouble::kDouble072, "\"/doc:" + novelFile + "\"")) {
+    fprintf(stderr, "double 0.72: %s\n", old.error().c_str());
+    return 1;
+  }
+  const std::string oldWindow = e2e::WindowOption(old.mainWindow());
+  std::vector<double> oldPlain, oldLast, oldTop;
+  long topEdits = 0, lastEdits = 0;
+  for (int r = 0; r < rounds + 1; ++r) {
+    const Timed a = RunBridge(bridge, "/rj /nj " + oldWindow);
+    e2e::SetCaretLine(old, 19999);
+    old.Query(TPD_Q_RESET);
+    const Timed b = RunBridge(bridge, "/jm " + oldWindow);
+    lastEdits = old.Query(TPD_Q_CLEAR);
+    e2e::SetCaretLine(old, 300);
+    old.Query(TPD_Q_RESET);
+    const Timed c = RunBridge(bridge, "/jm " + oldWindow);
+    topEdits = old.Query(TPD_Q_CLEAR);
+    if (!a.ok || !b.ok || !c.ok || old.Query(TPD_Q_SAME_AS_SNAPSHOT) != 1) {
+      fprintf(stderr, "0.72 round failed\n");
+      return 1;
+    }
+    if (r == 0) continue;
+    oldPlain.push_back(a.ms);
+    oldLast.push_back(b.ms);
+    oldTop.push_back(c.ms);
+  }
+  printf("TeraPad 0.72 (window messages), manuscript median: /rj /nj %.0f ms   /jm from the last line %.0f ms "
+         "(ratio %.2f, %ld pieces cut and put back)   /jm from line 301 %.0f ms (%ld cut)\n",
+         Median(oldPlain), Median(oldLast), Ratio(Median(oldLast), Median(oldPlain)), lastEdits, Median(oldTop),
+         topEdits);
+  old.Stop();
   novel.Stop();
   tenThousand.Stop();
   viewer.Stop();
