@@ -18,7 +18,7 @@ set -e
 # Same configuration as the tests' native build, so neither rebuilds the
 # other's objects; the scan benchmark builds itself optimised.
 cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan
+cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan bench_section_lengths
 SK_WIN_BUILD="$BUILD/win"
 . "$ROOT/scripts/wine-env.sh"
 sk_configure_win
@@ -42,10 +42,12 @@ done
 run "what a writer waits for: manuscript, 10,000 headings, TeraPad 0.72" wine speed_bench.exe 5
 run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 2000
 run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
+run "section lengths, 50 MB" "$BUILD/native/bench/native/bench_section_lengths" 50
 run "tree insertion and actions" wine tree_bench.exe
+run "writer's tools, 10,000 headings" wine tools_bench.exe 10000
 run "outline transfer beside a trivial DDE server" wine link_bench.exe 3 10000
 run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^median:|^manuscript median|^10,000 headings median|^TeraPad 0.72|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^ratio of the cost|^SearchUp|^the same search|^GetText|^in bulk' "$LOG"
+grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72' "$LOG"
