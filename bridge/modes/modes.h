@@ -27,9 +27,14 @@ struct HeadingSyntax {
 };
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 
+// The name a document has in the tree: the last component of its path, or
+// "無題" for a text without a file.
+void DocumentFileName(const char* documentPath, char* name, size_t nameSize);
+
 HWND FindTeraPadWindow();
 bool StartViewer();
 bool EnsureViewer();
+bool ViewerWindowExists();
 // Reads the command line, settles the TeraPad window, runs one action.
 void RunBridge(const char* commandLine);
 
@@ -43,3 +48,6 @@ void SelectCurrentHeading(cls_TeraPad& accessor);
 bool CurrentHeadingPath(cls_TeraPad& accessor, const HeadingSyntax& syntax, const char* text, size_t length,
                         bool wholeText, int caretLine, std::string& path);
 void HandleViewerRequest();
+// "/lv": stays with the TeraPad window and keeps the viewer in step with it
+// until the same command is given again, the window closes or the viewer ends.
+void RunLiveMode();
