@@ -78,36 +78,7 @@ const OverlapCase kCases[] = {
     {"TwoOnOneFileAndAnother", 3, 2},
 };
 
-class BridgeWithOneViewer : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    viewer_ = new sktest::ViewerProcess;
-    if (!viewer_->Start()) {
-      startError_ = viewer_->error();
-      delete viewer_;
-      viewer_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete viewer_;
-    viewer_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(viewer_, nullptr) << startError_;
-    ASSERT_TRUE(viewer_->running());
-    sktest::DdeTestClient dde;
-    ASSERT_TRUE(dde.ConnectViewer());
-    dde.ExecuteText(CMD_GLOBALDELETEFILE);
-    ASSERT_TRUE(sktest::ReadRemoteTree(viewer_->tree()).empty());
-  }
-
-  static sktest::ViewerProcess* viewer_;
-  static std::string startError_;
-};
-
-sktest::ViewerProcess* BridgeWithOneViewer::viewer_ = nullptr;
-std::string BridgeWithOneViewer::startError_;
+class BridgeWithOneViewer : public e2e::ViewerSuite {};
 
 class BridgeOverlap : public BridgeWithOneViewer, public ::testing::WithParamInterface<OverlapCase> {};
 

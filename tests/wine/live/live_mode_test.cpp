@@ -84,32 +84,13 @@ class LiveBridge {
   PROCESS_INFORMATION pi_ = {};
 };
 
-class LiveMode : public ::testing::Test {
+class LiveMode : public e2e::ViewerSuite {
  protected:
-  static void SetUpTestSuite() {
-    viewer_ = new sktest::ViewerProcess;
-    if (!viewer_->Start()) {
-      startError_ = viewer_->error();
-      delete viewer_;
-      viewer_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete viewer_;
-    viewer_ = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_NE(viewer_, nullptr) << startError_;
-    ASSERT_TRUE(viewer_->running());
-    ShowWindow(viewer_->mainWindow(), SW_RESTORE);
-    sktest::DdeTestClient dde;
-    ASSERT_TRUE(dde.ConnectViewer());
-    dde.ExecuteText(CMD_GLOBALDELETEFILE);
-    ASSERT_TRUE(sktest::ReadRemoteTree(tree()).empty());
+    ShowWindow(viewer_ ? viewer_->mainWindow() : nullptr, SW_RESTORE);
+    ViewerSuite::SetUp();
   }
 
-  HWND tree() const { return viewer_->tree(); }
   std::string TreeText() const { return e2e::TreeText(tree()); }
   std::string Selected() const { return e2e::SelectedText(tree()); }
 
@@ -172,16 +153,11 @@ class LiveMode : public ::testing::Test {
     EXPECT_EQ(live.ExitCode(), 0u);
   }
 
-  static sktest::ViewerProcess* viewer_;
-  static std::string startError_;
   e2e::TempFolder docs_{"sk_live"};
   tpdouble::DoubleProcess tp_;
   std::string text_;
   std::string name_ = "live.txt";
 };
-
-sktest::ViewerProcess* LiveMode::viewer_ = nullptr;
-std::string LiveMode::startError_;
 
 const std::vector<std::string> kDoc = {"前書き", "//.一", "本文一", "//..二", "本文二", "//.三", "本文三"};
 
