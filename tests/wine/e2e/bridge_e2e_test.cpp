@@ -216,33 +216,8 @@ TEST_F(BridgeStartsViewer, TwoRunsAtOnceStartOneViewerAndBothSucceed) {
 // ---------------------------------------------------------------------------
 // With the viewer running (one per suite, emptied before every test).
 
-class BridgeWithViewer : public ::testing::Test {
+class BridgeWithViewer : public e2e::ViewerSuite {
  protected:
-  static void SetUpTestSuite() {
-    viewer_ = new sktest::ViewerProcess;
-    if (!viewer_->Start()) {
-      startError_ = viewer_->error();
-      delete viewer_;
-      viewer_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete viewer_;
-    viewer_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(viewer_, nullptr) << startError_;
-    ASSERT_TRUE(viewer_->running());
-    sktest::DdeTestClient dde;
-    ASSERT_TRUE(dde.ConnectViewer());
-    dde.ExecuteText(CMD_GLOBALDELETEFILE);
-    dde.Request(ITEM_REQUEST);  // nothing left pending from an earlier test
-    ASSERT_TRUE(sktest::ReadRemoteTree(tree()).empty());
-  }
-
-  HWND tree() const { return viewer_->tree(); }
-  HWND viewerMain() const { return viewer_->mainWindow(); }
   std::vector<sktest::TreeItemInfo> Items() const { return sktest::ReadRemoteTree(tree()); }
 
   // "/rj /nj": the outline alone, so that the test chooses the selection.
@@ -261,17 +236,22 @@ class BridgeWithViewer : public ::testing::Test {
     SendMessageA(viewerMain(), WM_COMMAND, kCommandJump, 0);
   }
 
+  // The viewer drops the file of a closed editor by itself, some time after
+  // the window went (the editor watch sweeps every half second under Wine).
+  // A test that goes on in the same viewer waits for that removal: it would
+  // otherwise land between two messages of a later tree read.
+  void CloseDouble(tpdouble::DoubleProcess& tp) {
+    const std::string id = IdText(tp.mainWindow());
+    ASSERT_TRUE(tp.Stop());
+    ASSERT_TRUE(sktest::WaitUntil([&] { return ViewerRequest(id.c_str()) == ANSWER_NOFILE; }, 10000))
+        << "the closed editor's file stays\n" << e2e::TreeText(tree());
+  }
+
   // The bridge as the start key runs it: no option, the window given.
   BridgeRun RunNoOption(HWND teraPad, bool expectBox = false) {
     return RunBridgeProcess(teraPad ? WindowOption(teraPad) : std::string(), expectBox);
   }
-
-  static sktest::ViewerProcess* viewer_;
-  static std::string startError_;
 };
-
-sktest::ViewerProcess* BridgeWithViewer::viewer_ = nullptr;
-std::string BridgeWithViewer::startError_;
 
 const std::vector<std::string> kNovel = {
     "//.第一章　旅立ち",  // 0
@@ -410,6 +390,7 @@ TEST_F(BridgeWithViewer, JumpCommandMovesTeraPadCaretToChosenHeading) {
     EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
     EXPECT_EQ(ViewerRequest(ITEM_REQUEST), REQ_NOTHING) << "the request was consumed";
     ASSERT_FALSE(HasFatalFailure());
+    CloseDouble(tp);
   }
 }
 
