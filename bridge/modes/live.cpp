@@ -1,8 +1,8 @@
 // Live mode: the bridge stays with one TeraPad window and keeps the viewer in
 // step with it. A few times a second it looks at cheap signs of change (the
 // caret, the last line and where it starts); only when one of them changed
-// does it read the text, and only when the heading lines or the caret's
-// section changed does it talk to the viewer.
+// does it read the text, and only when the heading lines or the heading at
+// the caret changed does it talk to the viewer.
 #include <windows.h>
 
 #include <cstdio>
@@ -107,8 +107,9 @@ class CLiveSession {
   bool Poll();
 
  private:
-  bool SendToViewer(const std::string& text, HeadingList& list, long section, DWORD caret, bool transfer);
+  bool SendToViewer(HeadingList& list, std::string& path, int caretLine, bool transfer);
   std::string CurrentFileName() const;
+  std::string PathAtCaret(int caretLine);
 
   cls_TeraPad& m_accessor;
   std::string m_fileId;
@@ -120,7 +121,7 @@ class CLiveSession {
   Signs m_signs;             // what the last read was made for
   unsigned m_looks = 0;
   HeadingList m_list;        // what the viewer shows
-  long m_section = -2;       // the section the viewer has selected
+  std::string m_path;        // the heading path the viewer has selected
   std::string m_text;        // reused between reads
 };
 
@@ -129,7 +130,6 @@ bool CLiveSession::Poll() {
   Signs signs = m_signs;
   if (!LookAt(m_accessor.EditorPane(), measure, &signs)) return true;
   if (m_sent && signs == m_signs) return true;
-  const DWORD caret = signs.caret;
 
   bool tooLong = false;
   if (!m_accessor.ReadTextUntouched(m_text, &tooLong)) {
@@ -139,10 +139,14 @@ bool CLiveSession::Poll() {
   }
   HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
   const bool transfer = !m_sent || !m_haveSyntax || !SameOutline(list, m_list);
-  const long section = SectionAt(list, caret);
+  // The caret's line as "/jm" asks it: the heading chosen is the one "/jm"
+  // would choose on this text.
+  LRESULT caretLine = 0;
+  if (!Ask(m_accessor.EditorPane(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0, &caretLine)) return true;
+  std::string path = m_haveSyntax ? PathAtCaret(static_cast<int>(caretLine)) : std::string();
   // With "/nj" the outline alone is kept in step, as "/rj /nj" sends it.
-  if (transfer || (g_followUpSelection && section != m_section)) {
-    if (!SendToViewer(m_text, list, section, caret, transfer)) return true;  // kept for the next look
+  if (transfer || (g_followUpSelection && path != m_path)) {
+    if (!SendToViewer(list, path, static_cast<int>(caretLine), transfer)) return true;  // kept for the next look
   }
   m_list.swap(list);
   signs.length = static_cast<LRESULT>(m_text.size());
@@ -166,11 +170,19 @@ std::string CLiveSession::CurrentFileName() const {
   return name;
 }
 
+// The heading path at the caret, found as the current-heading selection finds
+// it, over the copy just read; empty above the first heading (the file
+// itself is selected).
+std::string CLiveSession::PathAtCaret(int caretLine) {
+  std::string path;
+  if (!CurrentHeadingPath(m_accessor, m_syntax, m_text.data(), m_text.size(), true, caretLine, path)) path.clear();
+  return path;
+}
+
 // The rebuild (when the headings changed) and the selection of the caret's
-// section, as one exchange under the link lock. False when the lock could not
+// heading, as one exchange under the link lock. False when the lock could not
 // be had or the viewer did not answer: the next look tries again.
-bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long section, DWORD caret,
-                                bool transfer) {
+bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretLine, bool transfer) {
   CLinkLock lock;
   // Without any lock at all the update runs unserialised, as every other
   // action of the bridge then does.
@@ -185,18 +197,17 @@ bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long
       m_syntax = RequestHeadingSyntax(client);
       m_rule = RuleOf(m_syntax);
       m_haveSyntax = true;
-      list = BuildHeadingList(text.data(), text.size(), m_rule);
-      section = SectionAt(list, caret);
+      list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
+      path = PathAtCaret(caretLine);
     }
     const std::string fileName = CurrentFileName();
-    OutlineDocument document{fileName.c_str(), m_fileId.c_str(), text.c_str(), text.size()};
+    OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
     if (m_viewerKnowsExtensions) document.beforeStartItem = ITEM_LIVERESET;
     const OutlineTransferResult result = TransferOutline(client, m_syntax, document);
     if (result.viewerKnowsExtensions) m_viewerKnowsExtensions = true;
   }
   int selected = 1;
   if (g_followUpSelection) {
-    const std::string path = SectionPath(list, section);
     selected = client.Poke(m_viewerKnowsExtensions ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
   }
   client.Disconnect();
@@ -204,7 +215,7 @@ bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long
   // exchange, or ending) gets all of it again at the next look.
   if (!selected) return false;
   m_sent = true;
-  m_section = section;
+  m_path = path;
   return true;
 }
 

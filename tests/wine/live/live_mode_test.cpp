@@ -267,6 +267,27 @@ TEST_F(LiveMode, WithoutFollowUpSelectionTheOutlineAloneIsKept) {
   StopBySecondRun(live);
 }
 
+// The outline takes a heading after a lone LF as a line of its own, TeraPad's
+// pane does not: the heading at the caret is then the one "/jm" finds on the
+// pane's lines, and the live selection has to be that same one.
+TEST_F(LiveMode, SelectsTheHeadingThatTheCurrentHeadingSelectionSelects) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, "前書き\r\n//.一\r\n本文一\n//.二\r\n本文二\r\n"));
+  ASSERT_EQ(SendMessageA(tp_.editor(), EM_GETLINECOUNT, 0, 0), 5) << "the pane ends a line at the lone LF";
+  Caret(Offset("本文二"));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(sktest::WaitUntil([&] { return TreeText() == Node() + "\n  一\n  二\n" && Selected() != Node(); },
+                                kStartMs))
+      << TreeText() << "with \"" << Selected() << "\" selected";
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+  const std::string byLive = Selected();
+
+  BridgeRun jm = RunBridgeProcess("/jm " + WindowOption(tp_.mainWindow()), false);
+  ASSERT_TRUE(jm.exited && jm.exitCode == 0 && !jm.box.found) << jm.Describe();
+  EXPECT_EQ(Selected(), byLive) << "live mode chose another heading than /jm";
+  StopBySecondRun(live);
+}
+
 TEST_F(LiveMode, DocumentSavedUnderANewNameIsShownByItAtTheNextRebuild) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   LiveBridge live;

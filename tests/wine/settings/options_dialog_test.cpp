@@ -112,6 +112,20 @@ void ChooseBoldFont(DialogDriver& d) {
   EXPECT_FALSE(IsWindow(chooser));
 }
 
+// After a bold font was chosen and confirmed: the tree's font is bold, the
+// settings hold its face and height, and so does the settings file, whose
+// entries are given back for further checks.
+std::vector<skset::IniEntry> ExpectBoldTreeFontKept(LOGFONTA* now) {
+  *now = skset::TreeFont();
+  EXPECT_GE(now->lfWeight, FW_BOLD);
+  EXPECT_STREQ(g_settings.fontName, now->lfFaceName);
+  EXPECT_EQ(g_settings.fontHeight, now->lfHeight);
+  auto e = skset::ParseIni(skset::ReadIni());
+  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now->lfFaceName);
+  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(now->lfHeight));
+  return e;
+}
+
 // "__RefreshOptionDate__" as an editor sends it, from the driver thread: the
 // viewer's service answers it through the open dialog's modal loop.
 void RefreshSettingsOverDde() {
@@ -398,13 +412,8 @@ TEST_F(OptionsDialogTest, FontChosenInTheChooserIsTheTreeFontAfterConfirm) {
     Confirm(d, 500);
     EXPECT_TRUE(d.WaitClosed());
   });
-  LOGFONTA now = skset::TreeFont();
-  EXPECT_GE(now.lfWeight, FW_BOLD);
-  EXPECT_STREQ(g_settings.fontName, now.lfFaceName);
-  EXPECT_EQ(g_settings.fontHeight, now.lfHeight);
-  auto e = skset::ParseIni(skset::ReadIni());
-  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now.lfFaceName);
-  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(now.lfHeight));
+  LOGFONTA now;
+  const auto e = ExpectBoldTreeFontKept(&now);
   EXPECT_EQ(e.size(), 18u) << "no other font key";
 
   // Until the settings are applied again, which makes a normal-weight font.
@@ -457,13 +466,8 @@ TEST_F(OptionsDialogTest, ChosenFontSurvivesASettingsRefreshWhileTheDialogIsOpen
   });
   HFONT tree = reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0));
   ASSERT_EQ(GetObjectType(tree), static_cast<DWORD>(OBJ_FONT)) << "the tree was handed a deleted font";
-  LOGFONTA now = skset::TreeFont();
-  EXPECT_GE(now.lfWeight, FW_BOLD);
-  EXPECT_STREQ(g_settings.fontName, now.lfFaceName);
-  EXPECT_EQ(g_settings.fontHeight, now.lfHeight);
-  auto e = skset::ParseIni(skset::ReadIni());
-  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now.lfFaceName);
-  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(now.lfHeight));
+  LOGFONTA now;
+  const auto e = ExpectBoldTreeFontKept(&now);
   EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントキャラ"), std::to_string(now.lfCharSet));
 
   Run([](DialogDriver& d) {
