@@ -7,17 +7,8 @@
 #include <string>
 
 #include "common/section_lengths.h"
+#include "bench/native/host_bench.h"
 #include "common/text_rules.h"
-
-namespace {
-
-void CountLine(void* ctx, const char*, size_t) { ++*static_cast<size_t*>(ctx); }
-
-double Seconds(std::chrono::steady_clock::time_point a) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   size_t mb = argc > 1 ? static_cast<size_t>(atoi(argv[1])) : 50;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "bench/viewer_bench.h"
 #include "viewer/link/link.h"
 #include "viewer/res/resource.h"
 #include "viewer/shell/shell.h"
@@ -18,20 +19,11 @@
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 void Fill(int n) {
-  static const int kRanks[10] = {1, 2, 3, 4, 5, 4, 5, 3, 4, 2};
   InsertOutlineItem(g_hTree, true, "bench.txt(ID_1)");
   std::string lengths = "H 0";
   for (int i = 0; i < n; ++i) {
-    std::string line = "//" + std::string(static_cast<size_t>(kRanks[i % 10]), '.') + "見出し " + std::to_string(i);
+    const std::string line = BenchHeadingLine(i);
     InsertOutlineItem(g_hTree, false, line.c_str());
     lengths += " " + std::to_string(1000 + i) + ",50";
     if (lengths.size() > 15000 || i + 1 == n) {

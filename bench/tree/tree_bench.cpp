@@ -14,24 +14,16 @@
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
 #include "bench/bench_clock.h"
+#include "bench/viewer_bench.h"
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 // n heading lines over five ranks, without jumps.
 std::vector<std::string> Lines(int n) {
-  static const int kRanks[10] = {1, 2, 3, 4, 5, 4, 5, 3, 4, 2};
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
-    lines.push_back("//" + std::string(static_cast<size_t>(kRanks[i % 10]), '.') + "見出し " + std::to_string(i));
+    lines.push_back(BenchHeadingLine(i));
   return lines;
 }
 
