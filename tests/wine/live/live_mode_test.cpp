@@ -267,24 +267,30 @@ TEST_F(LiveMode, WithoutFollowUpSelectionTheOutlineAloneIsKept) {
   StopBySecondRun(live);
 }
 
-// The outline takes a heading after a lone LF as a line of its own, TeraPad's
-// pane does not: the heading at the caret is then the one "/jm" finds on the
-// pane's lines, and the live selection has to be that same one.
+// The live outline and "/jm" choose the heading at the caret by one rule: on a
+// document with every kind of line end, at each caret place, the heading
+// that live mode selected stays selected after a "/jm" (above the first
+// heading live mode selects the file and "/jm" finds nothing to select).
 TEST_F(LiveMode, SelectsTheHeadingThatTheCurrentHeadingSelectionSelects) {
-  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, "前書き\r\n//.一\r\n本文一\n//.二\r\n本文二\r\n"));
-  ASSERT_EQ(SendMessageA(tp_.editor(), EM_GETLINECOUNT, 0, 0), 5) << "the pane ends a line at the lone LF";
-  Caret(Offset("本文二"));
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_,
+                          "前書き\r\n//.一\r\n本文一\n//..二\r本文二\r\n//.三\n本文三"));
+  Caret(Offset("本文一"));
   LiveBridge live;
   ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
-  ASSERT_TRUE(sktest::WaitUntil([&] { return TreeText() == Node() + "\n  一\n  二\n" && Selected() != Node(); },
-                                kStartMs))
-      << TreeText() << "with \"" << Selected() << "\" selected";
-  ASSERT_TRUE(WaitForLooks(2, 5000));
-  const std::string byLive = Selected();
-
-  BridgeRun jm = RunBridgeProcess("/jm " + WindowOption(tp_.mainWindow()), false);
-  ASSERT_TRUE(jm.exited && jm.exitCode == 0 && !jm.box.found) << jm.Describe();
-  EXPECT_EQ(Selected(), byLive) << "live mode chose another heading than /jm";
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", "一", kStartMs));
+  struct Place {
+    const char* caret;
+    std::string heading;  // what both select
+  };
+  const Place places[] = {{"本文二", "二"}, {"//..二", "二"}, {"本文三", "三"}, {"本文一", "一"}, {"前書き", Node()}};
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.caret);
+    Caret(Offset(p.caret));
+    ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", p.heading, kLiveBoundMs * 5));
+    BridgeRun jm = RunBridgeProcess("/jm " + WindowOption(tp_.mainWindow()), false);
+    ASSERT_TRUE(jm.exited && jm.exitCode == 0 && !jm.box.found) << jm.Describe();
+    if (p.heading != Node()) EXPECT_EQ(Selected(), p.heading) << "/jm chose another heading than live mode";
+  }
   StopBySecondRun(live);
 }
 
