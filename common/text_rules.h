@@ -21,6 +21,10 @@ bool IsSjisLeadByte(unsigned char c);
 // Shift_JIS character boundary and not with a lone lead byte: read as
 // Shift_JIS, such a byte would swallow whatever follows it.
 size_t CharacterPrefix(const char* s, size_t len, size_t room);
+// The one cut for texts that are kept in a bounded space (heading lines,
+// path segments): a text of at most keep bytes stays whole; a longer one
+// keeps its CharacterPrefix of keep bytes. Answers the length kept.
+size_t KeptLength(const char* s, size_t len, size_t keep);
 
 // Copies at most size - 1 bytes and always terminates (when size > 0).
 // Returns the number of bytes copied.
@@ -69,10 +73,11 @@ size_t ScanHeadlines(const char* text, size_t len, const char* marker, size_t ma
                      HeadlineFn fn, void* ctx);
 
 // Finds, from start on, a line whose rest from an occurrence of seg is exactly
-// seg (and which starts there when lineStart is set). An occurrence followed
-// by more text on its line is passed over. *lineEnd gets the end of that line.
+// seg, or whose rest cut to keep bytes (KeptLength) is exactly seg, and which
+// starts there when lineStart is set. An occurrence followed by more text on
+// its line is otherwise passed over. *lineEnd gets the end of that line.
 bool FindHeadingLine(const char* text, size_t len, size_t start, const char* seg, size_t segLen,
-                     bool lineStart, size_t* lineEnd);
+                     bool lineStart, size_t keep, size_t* lineEnd);
 
 // Number of consecutive bytes from start equal to rankChars[0]; 0 when
 // rankChars is empty or start lies at or past the end.

@@ -289,7 +289,12 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
 
 int RunMessageLoop(HWND mainWnd) {
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  for (;;) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) break;
+    // -1 is one message that could not be taken (Wine cannot unpack a DDE
+    // message of about 2 MB or more), not the end: the viewer goes on serving.
+    if (got == -1) continue;
     if (!g_hAccel || !TranslateAcceleratorA(mainWnd, g_hAccel, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
