@@ -13,6 +13,10 @@
 
 namespace {
 
+// The viewer keeps heading lines cut to LINK_TEXT_KEEP bytes and cuts a
+// path's segments the same way: the rest would only make the poke longer.
+void CutToKept(std::string& heading) { heading.resize(KeptLength(heading.data(), heading.size(), LINK_TEXT_KEEP)); }
+
 unsigned RankOf(const std::string& heading, size_t headingStringLen, const std::string& rankChars) {
   return CountRank(heading.data(), heading.size(), headingStringLen, rankChars.c_str());
 }
@@ -36,6 +40,7 @@ void SelectCurrentHeading(cls_TeraPad& accessor) {
   }
   std::string path;
   search.GetResult(path);
+  CutToKept(path);
   unsigned currentRank = RankOf(path, headingString.size(), rankChars);
 
   // Climb: for each rank above, the nearest heading of a smaller rank; the
@@ -46,6 +51,7 @@ void SelectCurrentHeading(cls_TeraPad& accessor) {
     if (search.GetResult(candidate) != 0) continue;
     const unsigned rank = RankOf(candidate, headingString.size(), rankChars);
     if (rank < currentRank) {
+      CutToKept(candidate);
       path = candidate + PATH_SEPARATOR + path;
       currentRank = rank;
     }

@@ -242,6 +242,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_NOTIFY:
       return OnNotify(hwnd, wParam, lParam);
+    case WM_SYSCOMMAND:
+      // A disabled owner ignores the close command; "__SorakaneEND__" must
+      // still end the viewer when a dialog of it is open.
+      if ((wParam & 0xFFF0) == SC_CLOSE && EndAfterModalLoops(hwnd)) return 0;
+      break;
     case WM_CLOSE:
       OnClose(hwnd);
       return 0;
@@ -249,6 +254,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnDestroy();
       return 0;
     case WM_USER_IGNORED:
+      return 0;
+    case WM_APP_SHOWPENDINGBOX:
+      ShowPendingBoxes();
       return 0;
     case WM_USER_DELETEFILE:
       DeleteFileById(static_cast<int32_t>(wParam));
