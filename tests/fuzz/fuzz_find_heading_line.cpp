@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end > text.size() || end < seg.size() || end - seg.size() < start) abort();
     if (end < text.size() && text[end] != '\r' && text[end] != '\n') abort();
     // The line holds the segment and, from there, is exactly it or is cut to
-    // it (where lines are well defined: a segment without line breaks).
-    if (seg.find_first_of("\r\n") == std::string::npos) {
+    // it (where the occurrence is the first on its line: a non-empty segment
+    // without line breaks).
+    if (!seg.empty() && seg.find_first_of("\r\n") == std::string::npos) {
     size_t lineBegin = text.find_last_of("\r\n", end ? end - 1 : 0);
     lineBegin = lineBegin == std::string::npos || lineBegin >= end ? 0 : lineBegin + 1;
     if (lineBegin < start) lineBegin = start;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,7 +122,10 @@ TEST(DdeStorm, ViewerKeepsAnsweringAndTheTreeKeepsItsShape) {
   ASSERT_TRUE(a.ConnectViewer());
   ASSERT_TRUE(b.ConnectViewer());
 
-  const unsigned seed = 20261220;
+  // The fixed seed makes every run the same; SK_STORM_SEED picks another one
+  // for runs that hunt a rare fault.
+  const char* seedText = getenv("SK_STORM_SEED");
+  const unsigned seed = seedText && *seedText ? static_cast<unsigned>(strtoul(seedText, nullptr, 10)) : 20261220u;
   const int kRounds = 3000;
   Storm storm(seed);
   long failures = 0;
