@@ -29,6 +29,28 @@ std::string TextOf(HWND wnd) {
   return std::string(buf, got < sizeof buf ? got : 0);
 }
 
+struct DialogCounter {
+  DWORD pid;
+  int n;
+};
+
+BOOL CALLBACK CountDialog(HWND w, LPARAM lp) {
+  DialogCounter* c = reinterpret_cast<DialogCounter*>(lp);
+  char cls[16] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid == c->pid && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0) ++c->n;
+  return TRUE;
+}
+
+// Visible dialogs of the viewer (its own, choosers and boxes).
+int CountViewerDialogs(DWORD pid) {
+  DialogCounter c = {pid, 0};
+  EnumWindows(CountDialog, reinterpret_cast<LPARAM>(&c));
+  return c.n;
+}
+
 class ModalTest : public ViewerTest {
  protected:
   HWND WaitForDialog() {
@@ -105,7 +127,11 @@ class EndWhileOpenTest : public ModalTest {
   std::string Ini() const override { return "[秀丸]\r\n起動キー=3\r\n"; }
   void TearDown() override { dde_.Disconnect(); }
 
-  void OpenThenEnd(int command, bool editStartKey) {
+  int DialogCount() { return CountViewerDialogs(viewer_.pid()); }
+
+  // command 0: the error box of an execute; chooser: the font chooser opened
+  // from the options dialog on top of it.
+  void OpenThenEnd(int command, bool editStartKey, bool chooser = false) {
     if (command) {
       PostMessageA(viewer_.mainWindow(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
     } else {
@@ -117,6 +143,10 @@ class EndWhileOpenTest : public ModalTest {
       HWND edit = GetDlgItem(dlg, IDC_OPT_STARTKEY);
       ASSERT_NE(edit, nullptr);
       SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"), SMTO_NORMAL, 2000, nullptr);
+    }
+    if (chooser) {
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_OPT_FONT, BN_CLICKED), 0);
+      ASSERT_TRUE(sktest::WaitUntil([&] { return DialogCount() >= 2; }, 10000)) << "no font chooser";
     }
     EXPECT_TRUE(dde_.ExecuteText("__SorakaneEND__"));
     dde_.Disconnect();
@@ -132,6 +162,7 @@ class EndWhileOpenTest : public ModalTest {
 };
 
 TEST_F(EndWhileOpenTest, OptionsDialogOpen) { OpenThenEnd(IDM_OPTION, true); }
+TEST_F(EndWhileOpenTest, FontChooserOpenOverTheOptionsDialog) { OpenThenEnd(IDM_OPTION, true, true); }
 TEST_F(EndWhileOpenTest, AboutDialogOpen) { OpenThenEnd(IDM_VERSION, false); }
 TEST_F(EndWhileOpenTest, ErrorBoxOpen) { OpenThenEnd(0, false); }
 
