@@ -136,11 +136,6 @@ size_t CharacterPrefix(const char* s, size_t len, size_t room) {
   return n;
 }
 
-size_t KeptLength(const char* s, size_t len, size_t keep) {
-  if (!s) return 0;
-  return len <= keep ? len : CharacterPrefix(s, len, keep);
-}
-
 void ComposeFileNodeText(const char* name, const char* id, char* out, size_t outSize) {
   if (!out || outSize == 0) return;
   if (!name) name = "";
@@ -203,7 +198,7 @@ bool FindHeadingLine(const char* text, size_t len, size_t start, const char* seg
     if (m == TEXT_NPOS) return false;
     size_t e = FindLineEnd(text, len, m + segLen);
     // A heading longer than the viewer keeps comes back as its kept part.
-    bool wholeRest = e == m + segLen || KeptLength(text + m, e - m, keep) == segLen;
+    bool wholeRest = e == m + segLen || CharacterPrefix(text + m, e - m, keep) == segLen;
     bool atLineStart = m == start || text[m - 1] == '\r' || text[m - 1] == '\n';
     if (wholeRest && (!lineStart || atLineStart)) {
       if (lineEnd) *lineEnd = e;

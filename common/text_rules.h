@@ -21,10 +21,6 @@ bool IsSjisLeadByte(unsigned char c);
 // Shift_JIS character boundary and not with a lone lead byte: read as
 // Shift_JIS, such a byte would swallow whatever follows it.
 size_t CharacterPrefix(const char* s, size_t len, size_t room);
-// The one cut for texts that are kept in a bounded space (heading lines,
-// path segments): a text of at most keep bytes stays whole; a longer one
-// keeps its CharacterPrefix of keep bytes. Answers the length kept.
-size_t KeptLength(const char* s, size_t len, size_t keep);
 
 // Copies at most size - 1 bytes and always terminates (when size > 0).
 // Returns the number of bytes copied.
@@ -73,7 +69,7 @@ size_t ScanHeadlines(const char* text, size_t len, const char* marker, size_t ma
                      HeadlineFn fn, void* ctx);
 
 // Finds, from start on, a line whose rest from an occurrence of seg is exactly
-// seg, or whose rest cut to keep bytes (KeptLength) is exactly seg, and which
+// seg, or whose rest cut to keep bytes (CharacterPrefix) is exactly seg, and which
 // starts there when lineStart is set. An occurrence followed by more text on
 // its line is otherwise passed over. *lineEnd gets the end of that line.
 bool FindHeadingLine(const char* text, size_t len, size_t start, const char* seg, size_t segLen,

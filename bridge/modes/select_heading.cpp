@@ -15,7 +15,9 @@ namespace {
 
 // The viewer keeps heading lines cut to LINK_TEXT_KEEP bytes and cuts a
 // path's segments the same way: the rest would only make the poke longer.
-void CutToKept(std::string& heading) { heading.resize(KeptLength(heading.data(), heading.size(), LINK_TEXT_KEEP)); }
+void CutToKept(std::string& heading) {
+  heading.resize(CharacterPrefix(heading.data(), heading.size(), LINK_TEXT_KEEP));
+}
 
 unsigned RankOf(const std::string& heading, size_t headingStringLen, const std::string& rankChars) {
   return CountRank(heading.data(), heading.size(), headingStringLen, rankChars.c_str());

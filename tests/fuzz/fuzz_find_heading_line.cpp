@@ -1,7 +1,8 @@
 // FindHeadingLine: a found line ends right after the segment or holds more
-// than the keep and is cut by KeptLength to the segment, ends at a line break
-// or the end of the text, and agrees with a line-by-line reference that looks
-// at the first occurrence on each line. KeptLength against a plain reference.
+// or a lone lead byte than the keep and is cut by CharacterPrefix to the
+// segment, ends at a line break or the end of the text, and agrees with a
+// line-by-line reference that looks at the first occurrence on each line.
+// CharacterPrefix against a plain reference.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -14,15 +15,17 @@ namespace {
 
 bool Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// Walks characters from the start; a text that fits is kept whole.
+// Walks characters from the start; a lead byte needs the byte after it.
 size_t ReferenceKept(const std::string& s, size_t keep) {
-  if (s.size() <= keep) return s.size();
   size_t n = 0;
-  for (;;) {
-    size_t step = Lead(static_cast<unsigned char>(s[n])) ? 2 : 1;
-    if (n + step > keep) return n;
+  while (n < s.size()) {
+    const bool lead = Lead(static_cast<unsigned char>(s[n]));
+    if (lead && n + 1 == s.size()) break;
+    const size_t step = lead ? 2 : 1;
+    if (n + step > keep) break;
     n += step;
   }
+  return n;
 }
 
 bool Matches(const std::string& rest, const std::string& seg, size_t keep) {
@@ -85,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Matches(text.substr(m, end - m), seg, keep)) abort();
     }
   }
-  // KeptLength: whole when it fits, else the longest character prefix.
-  size_t kept = KeptLength(text.data(), text.size(), keep == TEXT_NPOS ? 7 : keep);
+  // The longest prefix of whole characters within the room.
+  size_t kept = CharacterPrefix(text.data(), text.size(), keep == TEXT_NPOS ? 7 : keep);
   if (kept != ReferenceKept(text, keep == TEXT_NPOS ? 7 : keep)) abort();
   // Compare with the reference where lines are well defined: a non-empty
   // segment without line breaks, searched from the start of a line.

@@ -103,20 +103,6 @@ TEST(CharacterPrefix, CutsOnCharacterBoundaries) {
   for (const Case& c : cases) EXPECT_EQ(CharacterPrefix(c.s, strlen(c.s), c.room), c.keep) << c.s;
 }
 
-TEST(KeptLength, FitsWholeOrCutsOnACharacterBoundary) {
-  struct Case { const char* s; size_t keep; size_t kept; };
-  const Case cases[] = {
-      {"abc", 3, 3},             {"abc", 2, 2},
-      {"ab\x81", 3, 3},          // a text that fits stays whole, even with a lone lead byte
-      {"ab\x81", 2, 2},
-      {"a\x82\xa0" "b", 2, 1},   // the cut falls inside a character: the character goes
-      {"a\x82\xa0" "b", 3, 3},   // the cut falls between characters
-      {"\x82\xa0\x82\xa0", 3, 2}, {"", 0, 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(KeptLength(c.s, strlen(c.s), c.keep), c.kept) << c.s << " " << c.keep;
-  EXPECT_EQ(KeptLength(nullptr, 4, 2), 0u);
-}
-
 TEST(FileNodeText, ComposeAndParse) {
   char out[256];
   ComposeFileNodeText("a.txt", "1234", out, sizeof out);
@@ -228,6 +214,10 @@ TEST(FindHeadingLine, LongLinesAreFoundByTheirKeptPart) {
   EXPECT_FALSE(FindKept("//.abcd\n", "//.ab", 6, &end));
   // A line that is not longer than the keep must equal the segment.
   EXPECT_FALSE(FindKept("//.abc\n", "//.ab", 6, &end));
+  // A lone lead byte at the end of a line is no character: cut, as the
+  // bridge's headlines are.
+  ASSERT_TRUE(FindKept("//.ab\x81\n", "//.ab", 6, &end));
+  EXPECT_EQ(end, 6u);
   // A whole segment longer than the keep is still found as before.
   ASSERT_TRUE(FindKept("//.abcdefgh\n", "//.abcdefgh", 6, &end));
   EXPECT_EQ(end, 11u);

@@ -100,7 +100,7 @@ void InsertOutlineItem(HWND tree, bool isFileNode, const char* text) {
   // character ends, so the tree never shows half a character.
   if (!text) text = "";
   char copy[ITEM_TEXT_SIZE];
-  CopyBoundedN(copy, sizeof copy, text, KeptLength(text, strnlen(text, sizeof copy), sizeof copy - 1));
+  CopyBoundedN(copy, sizeof copy, text, CharacterPrefix(text, strnlen(text, sizeof copy), sizeof copy - 1));
   if (isFileNode)
     StartFileNode(tree, copy);
   else

@@ -62,7 +62,7 @@ void SelectHeadingByPath(HWND tree, const char* fileIdText, const char* path) {
     // is found by its whole line.
     char segment[ITEM_TEXT_SIZE];
     const size_t n = CopyBoundedN(segment, sizeof segment, path + segStart,
-                                  KeptLength(path + segStart, segLen, sizeof segment - 1));
+                                  CharacterPrefix(path + segStart, segLen, sizeof segment - 1));
     if (IsDummySegment(segment, n)) {
       // A level that has no heading line of its own: its first dummy heading.
       node = FirstDummyChild(tree, node);
