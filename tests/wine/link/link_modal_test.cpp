@@ -58,8 +58,9 @@ class ModalTest : public ViewerTest {
     sktest::WaitUntil([&] { return (d = ViewerDialog(viewer_.pid())) != nullptr; }, 10000);
     return d;
   }
-  bool WaitDialogGone() {
-    return sktest::WaitUntil([&] { return ViewerDialog(viewer_.pid()) == nullptr; }, 10000);
+  // The next box may open at once in the same place: this one is waited for.
+  bool WaitGone(HWND dlg) {
+    return sktest::WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000);
   }
 };
 
@@ -92,7 +93,8 @@ TEST_F(ModalTest, ClientThatGivesUpDuringTheErrorBoxLeavesTheViewerServing) {
   ASSERT_EQ(ViewerDialog(viewer_.pid()), box);
 
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  ASSERT_TRUE(WaitDialogGone());
+  ASSERT_TRUE(WaitGone(box));
+  EXPECT_FALSE(sktest::WaitUntil([&] { return ViewerDialog(viewer_.pid()) != nullptr; }, 1000));
   // Alive and working: transactions that allocate and free, and a clean end.
   for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(Rebuild("after.txt", std::to_string(100 + i), {"//.A" + std::to_string(i), "//..B"}));
@@ -104,18 +106,21 @@ TEST_F(ModalTest, ClientThatGivesUpDuringTheErrorBoxLeavesTheViewerServing) {
 TEST_F(ModalTest, ExecuteIsAnsweredBeforeItsBoxAndTheSameBoxIsNotPiledUp) {
   // Answered at once, as before: acknowledged.
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(dde_.Execute("__DeleteFile__", sizeof "__DeleteFile__", 3000));
+  // The four repeats asked while the first box was waiting or open come to
+  // one more box at most.
+  int boxes = 0;
   HWND box = WaitForDialog();
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), kNothingSelected);
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  ASSERT_TRUE(WaitDialogGone());
-  // The four repeats asked while the first was waiting are one more box at most.
-  HWND again = WaitForDialog();
-  if (again) {
-    PostMessageA(again, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitDialogGone());
+  while (box && boxes < 10) {
+    ++boxes;
+    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), kNothingSelected);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitGone(box));
+    HWND next = nullptr;
+    sktest::WaitUntil([&] { return (next = ViewerDialog(viewer_.pid())) != nullptr; }, 1000);
+    box = next;
   }
-  EXPECT_FALSE(sktest::WaitUntil([&] { return ViewerDialog(viewer_.pid()) != nullptr; }, 1000)) << "boxes piled up";
+  EXPECT_GE(boxes, 1);
+  EXPECT_LE(boxes, 2) << "boxes piled up";
   EXPECT_TRUE(ViewerAnswers());
 }
 
