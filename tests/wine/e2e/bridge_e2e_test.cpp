@@ -14,6 +14,7 @@
 #include "common/link_names.h"
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/e2e/e2e_support.h"
+#include "tests/wine/e2e/viewer_suite.h"
 #include "tests/wine/support/test_support.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/link_names.h"
 #include "doubles/terapad/double_protocol.h"
 
 namespace e2e {
@@ -161,32 +160,5 @@ std::string SelectedText(HWND tree) {
 }
 
 std::string TreeText(HWND tree) { return sktest::FormatTree(sktest::ReadRemoteTree(tree)); }
-
-sktest::ViewerProcess* ViewerSuite::viewer_ = nullptr;
-std::string ViewerSuite::startError_;
-
-void ViewerSuite::SetUpTestSuite() {
-  viewer_ = new sktest::ViewerProcess;
-  if (!viewer_->Start()) {
-    startError_ = viewer_->error();
-    delete viewer_;
-    viewer_ = nullptr;
-  }
-}
-
-void ViewerSuite::TearDownTestSuite() {
-  delete viewer_;
-  viewer_ = nullptr;
-}
-
-void ViewerSuite::SetUp() {
-  ASSERT_NE(viewer_, nullptr) << startError_;
-  ASSERT_TRUE(viewer_->running());
-  sktest::DdeTestClient dde;
-  ASSERT_TRUE(dde.ConnectViewer());
-  dde.ExecuteText(CMD_GLOBALDELETEFILE);
-  dde.Request(ITEM_REQUEST);
-  ASSERT_TRUE(sktest::ReadRemoteTree(tree()).empty());
-}
 
 }  // namespace e2e

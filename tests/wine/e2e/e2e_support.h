@@ -2,7 +2,6 @@
 // process of its own, the TeraPad test double, documents on disk, and a
 // folder that holds the viewer and the bridge side by side.
 #pragma once
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -80,20 +79,5 @@ bool SetDocumentText(const tpdouble::DoubleProcess& tp, const std::string& bytes
 std::string SelectedText(HWND tree);
 // The tree as text (two blanks per level), for failure messages and checks.
 std::string TreeText(HWND tree);
-
-// One viewer for a whole suite, emptied before every test: no file, no
-// request left pending from an earlier test.
-class ViewerSuite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite();
-  static void TearDownTestSuite();
-  void SetUp() override;
-
-  static HWND tree() { return viewer_->tree(); }
-  static HWND viewerMain() { return viewer_->mainWindow(); }
-
-  static sktest::ViewerProcess* viewer_;
-  static std::string startError_;
-};
 
 }  // namespace e2e
