@@ -88,26 +88,7 @@ bool IsBridgeSuccess(const BridgeRun& run) { return run.started && run.exited &&
 class BridgeStartsViewer : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already"; }
-  void TearDown() override { StopStartedViewer(); }
-
-  // The viewer that a bridge run started: ended through its own service,
-  // waited for through its own process.
-  void StopStartedViewer() {
-    HWND main = FindWindowA(sktest::kViewerClass, nullptr);
-    if (!main) return;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(main, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    {
-      sktest::DdeTestClient dde;
-      if (dde.ConnectViewer()) dde.ExecuteText(CMD_END);
-    }
-    if (process) {
-      sktest::WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 15000);
-      CloseHandle(process);
-    }
-    sktest::WaitUntil([] { return FindWindowA(sktest::kViewerClass, nullptr) == nullptr; }, 5000);
-  }
+  void TearDown() override { e2e::StopStartedViewer(); }
 
   static std::string ViewerProgramPath() {
     HWND main = FindWindowA(sktest::kViewerClass, nullptr);
@@ -211,7 +192,7 @@ TEST_F(BridgeStartsViewer, TwoRunsAtOnceStartOneViewerAndBothSucceed) {
   const bool secondKnown = ViewerRequest(IdText(second.mainWindow()).c_str()) == ANSWER_REGISTERED;
   EXPECT_TRUE(firstKnown || secondKnown) << e2e::TreeText(GetDlgItem(FindWindowA(sktest::kViewerClass, nullptr), 152));
   // Every viewer goes, so that a second one cannot outlive this test.
-  for (int i = 0; i < 3 && FindWindowA(sktest::kViewerClass, nullptr); ++i) StopStartedViewer();
+  for (int i = 0; i < 3 && FindWindowA(sktest::kViewerClass, nullptr); ++i) e2e::StopStartedViewer();
 }
 
 // ---------------------------------------------------------------------------

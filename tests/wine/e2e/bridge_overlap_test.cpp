@@ -129,21 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, BridgeOverlap, ::testing::ValuesIn(kCases),
 class BridgeOverlapWithoutViewer : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already"; }
-  void TearDown() override {
-    HWND main = FindWindowA(sktest::kViewerClass, nullptr);
-    if (!main) return;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(main, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    {
-      sktest::DdeTestClient dde;
-      if (dde.ConnectViewer()) dde.ExecuteText(CMD_END);
-    }
-    if (process) {
-      sktest::WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 15000);
-      CloseHandle(process);
-    }
-  }
+  void TearDown() override { e2e::StopStartedViewer(); }
 };
 
 TEST_F(BridgeOverlapWithoutViewer, TwoFirstRunsStartOneViewerAndBothFilesArrive) {

@@ -31,4 +31,21 @@ void ViewerSuite::SetUp() {
   ASSERT_TRUE(sktest::ReadRemoteTree(tree()).empty());
 }
 
+void StopStartedViewer() {
+  HWND main = FindWindowA(sktest::kViewerClass, nullptr);
+  if (!main) return;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  {
+    sktest::DdeTestClient dde;
+    if (dde.ConnectViewer()) dde.ExecuteText(CMD_END);
+  }
+  if (process) {
+    sktest::WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 15000);
+    CloseHandle(process);
+  }
+  sktest::WaitUntil([] { return FindWindowA(sktest::kViewerClass, nullptr) == nullptr; }, 5000);
+}
+
 }  // namespace e2e

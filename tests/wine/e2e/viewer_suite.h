@@ -25,4 +25,8 @@ class ViewerSuite : public ::testing::Test {
   static std::string startError_;
 };
 
+// The viewer that a bridge run started: ended through its own service,
+// waited for through its own process and its window.
+void StopStartedViewer();
+
 }  // namespace e2e
