@@ -234,6 +234,24 @@ sk_slot_server() {
     wine reg import 'Z:'"$(echo "$dir/settings.reg" | tr / '\\')" </dev/null >"$dir/settings.log" 2>&1
 }
 
+# Programs still running in slot $1's prefix, one "pid command line" a line;
+# Wine's own service programs (under C:\windows) and the server are not
+# counted. Every program of a prefix carries its WINEPREFIX in its
+# environment.
+sk_slot_leftovers() {
+  local dir="$SK_SLOTS_DIR/$1" server env pid line
+  server="$(cat "$dir/wineserver.pid" 2>/dev/null)"
+  for env in $(grep -lzx -F "WINEPREFIX=$dir/prefix" /proc/[0-9]*/environ 2>/dev/null); do
+    pid="${env#/proc/}"; pid="${pid%/environ}"
+    [ "$pid" = "$server" ] && continue
+    line="$(tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline")"
+    case "$line" in
+      ""|[Cc]:\\windows\\*|*wineserver*) continue ;;
+    esac
+    echo "$pid $line"
+  done
+}
+
 # After a test that failed or was ended by its time limit: ends every program
 # left in slot $1's prefix, with its server, and starts a fresh server, so
 # that the next test in the slot finds no viewer or DDE service of the last.
