@@ -64,3 +64,16 @@ inline constexpr char PATH_DUMMY_SEGMENT[] = " ";  // a level without a heading 
 // check); the bridge then falls back to the items above and sends no other
 // extension item to that viewer.
 inline constexpr char ITEM_HEADLINEBULK[] = "__HeadlineBulk__";     // many headlines in one poke
+
+// "__HeadlineBulk__" carries headlines in text order, each followed by one
+// LF (a heading line never holds a CR or LF), then the terminating NUL;
+// no headline at all is the bare NUL. Each record is cut as a single
+// "__Headline__" poke is: the sender cuts it to LINK_TEXT_KEEP bytes on a
+// character boundary, and the viewer keeps at most LINK_TEXT_KEEP bytes of
+// each, so both items give the same tree. The viewer inserts each record
+// exactly as it inserts one "__Headline__". A sender puts at most
+// LINK_BULK_LIMIT bytes (NUL included) into one poke and sends a long
+// outline as several, well below the size at which Wine cannot deliver a
+// DDE message (about 2 MB).
+inline constexpr char LINK_BULK_RECORD_END = '\n';
+inline constexpr unsigned LINK_BULK_LIMIT = 256 * 1024;

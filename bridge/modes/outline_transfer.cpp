@@ -1,20 +1,49 @@
 #include "bridge/modes/outline_transfer.h"
 
 #include "bridge/terapad/dde_client.h"
+#include "common/headline_bulk.h"
 #include "common/link_names.h"
 #include "common/text_rules.h"
 
 namespace {
 
-struct HeadlineSink {
-  CDdeClient* client;
-  std::string line;  // reused: a poke needs a NUL-terminated text
+// Every headline's record, in text order: the same cut headlines go out in
+// bulk or, to a viewer that does not know the bulk item, one by one.
+struct RecordSink {
+  std::string records;
+  size_t used = 0;
 };
 
-void PokeHeadline(void* ctx, const char* line, size_t len) {
-  HeadlineSink* sink = static_cast<HeadlineSink*>(ctx);
-  sink->line.assign(line, CharacterPrefix(line, len, LINK_TEXT_KEEP));
-  sink->client->Poke(ITEM_HEADLINE, sink->line.c_str());
+void CollectHeadline(void* ctx, const char* line, size_t len) {
+  RecordSink* sink = static_cast<RecordSink*>(ctx);
+  sink->records.resize(sink->used + LINK_TEXT_KEEP + 1);
+  AppendBulkRecord(&sink->records[0], sink->records.size(), &sink->used, line, len);
+}
+
+// One "__Headline__" per record, as a viewer built only to the link
+// protocol expects.
+void PokeEachHeadline(CDdeClient& client, const std::string& records) {
+  std::string line;  // reused: a poke needs a NUL-terminated text
+  size_t pos = 0, start = 0, keep = 0;
+  while (NextBulkRecord(records.data(), records.size(), &pos, &start, &keep)) {
+    line.assign(records, start, keep);
+    client.Poke(ITEM_HEADLINE, line.c_str());
+  }
+}
+
+// Bounded bulk pokes; false when the viewer did not take the first one, so
+// that nothing of the outline has reached it yet.
+bool PokeInBulk(CDdeClient& client, const std::string& records) {
+  std::string chunk;
+  size_t from = 0;
+  do {
+    const size_t end = BulkChunkEnd(records.data(), records.size(), from, LINK_BULK_LIMIT);
+    chunk.assign(records, from, end - from);
+    const int taken = client.PokeExtension(ITEM_HEADLINEBULK, chunk.c_str());
+    if (!taken && from == 0) return false;
+    from = end;
+  } while (from < records.size());
+  return true;
 }
 
 }  // namespace
@@ -25,11 +54,16 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
   client.Poke(ITEM_FILENAME, document.fileName);
   client.Poke(ITEM_HIDEHANDLE, document.fileId);
   client.Poke(ITEM_RESETSTART, "");
+  RecordSink sink;
   if (document.text) {
-    HeadlineSink sink{&client, std::string()};
     result.headlines = ScanHeadlines(document.text, document.textLength, syntax.marker.data(),
-                                     syntax.marker.size(), syntax.lineStart, PokeHeadline, &sink);
+                                     syntax.marker.size(), syntax.lineStart, CollectHeadline, &sink);
   }
+  sink.records.resize(sink.used);
+  // Sent even with no headline: the answer tells whether the viewer knows
+  // this build's extension items.
+  result.viewerKnowsExtensions = PokeInBulk(client, sink.records);
+  if (!result.viewerKnowsExtensions) PokeEachHeadline(client, sink.records);
   client.Poke(ITEM_RESETEND, "");
   return result;
 }

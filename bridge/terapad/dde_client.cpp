@@ -195,6 +195,12 @@ int CDdeClient::Poke(const char* item, const char* text) {
   return SendText(m_instance, m_conversation, itemHandle.get(), CF_TEXT, XTYP_POKE, text ? text : "");
 }
 
+int CDdeClient::PokeExtension(const char* item, const char* text) {
+  const int taken = Poke(item, text);
+  if (!taken && m_instance) DdeGetLastError(m_instance);
+  return taken;
+}
+
 int CDdeClient::Execute(const char* command) {
   if (!m_conversation || m_connected != 1) return 0;
   return SendText(m_instance, m_conversation, nullptr, 0, XTYP_EXECUTE, command ? command : "");

@@ -22,6 +22,10 @@ class CDdeClient {
   // On failure the out text is left as it was.
   int Request(const char* item, std::string& out);
   int Poke(const char* item, const char* text);
+  // A poke of an extension item, which a viewer built only to the link
+  // protocol refuses: that refusal is an answer, not a fault, and leaves no
+  // error pending to fail the next transaction or connect.
+  int PokeExtension(const char* item, const char* text);
   int Execute(const char* command);
 
   int IsInitialised() const { return m_initialised; }

@@ -16,7 +16,8 @@ int StopDdeService();
 
 // The link protocol, called by the service's callback on the UI thread.
 // Names and data arrive as NUL-terminated texts of at most 255 bytes, except
-// the whole data of "__SelectItem__" (wholeData, read only for that item).
+// the whole data of "__SelectItem__" and "__HeadlineBulk__" (wholeData, read
+// only for those items).
 std::string AnswerRequest(const char* item);
 bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData);
 bool CarryOutExecute(const char* command);
@@ -25,4 +26,5 @@ bool CarryOutExecute(const char* command);
 void BeginOutlineTransfer(const char* fileName);  // "__FileName__"
 void StartOutlineFile();                          // "__ReSetSTART__"
 void AddOutlineHeadline(const char* line);        // "__Headline__"
+void AddOutlineHeadlines(HDDEDATA data);          // "__HeadlineBulk__", read whole
 void EndOutlineTransfer();                        // "__ReSetEND__"

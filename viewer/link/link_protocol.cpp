@@ -96,6 +96,8 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
     StartOutlineFile();
   } else if (strcmp(item, ITEM_HEADLINE) == 0) {
     AddOutlineHeadline(data);
+  } else if (strcmp(item, ITEM_HEADLINEBULK) == 0) {
+    AddOutlineHeadlines(wholeData);
   } else if (strcmp(item, ITEM_RESETEND) == 0) {
     EndOutlineTransfer();
   } else if (strcmp(item, ITEM_SELECTITEM) == 0) {

@@ -11,6 +11,9 @@ namespace {
 DWORD g_instance = 0;
 HSZ g_service = nullptr;
 HSZ g_topic = nullptr;
+HSZ g_viewerTopic = nullptr;
+std::string g_pokeLog;
+std::string g_pokeSizes;
 std::string g_lastPoke = "none";
 std::string g_lastExec = "none";
 
@@ -53,21 +56,39 @@ HDDEDATA OnRequest(HSZ item, UINT format) {
   if (name == "big") return Reply(item, format, std::string(300000, 'x') + '\0');
   if (name == "lastpoke") return Reply(item, format, g_lastPoke + '\0');
   if (name == "lastexec") return Reply(item, format, g_lastExec + '\0');
+  if (name == "pokelog") return Reply(item, format, g_pokeLog + '\0');
+  if (name == "pokesizes") return Reply(item, format, g_pokeSizes + '\0');
   return nullptr;  // "refuse" and anything else
+}
+
+// The pokes of the link protocol, as a viewer that knows no extension takes.
+bool IsProtocolPoke(const std::string& name) {
+  static const char* const kItems[] = {"__FileName__",   "__HideHandle__",     "__ReSetSTART__",
+                                       "__Headline__",   "__ReSetEND__",       "__SelectItem__",
+                                       "__SetExpandRank__", "__ExpandRank__", "__DeleteFile__"};
+  for (const char* item : kItems)
+    if (name == item) return true;
+  return false;
 }
 
 HDDEDATA CALLBACK ServerCallback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR,
                                  ULONG_PTR) {
   switch (type) {
     case XTYP_CONNECT:
-      return reinterpret_cast<HDDEDATA>(DdeCmpStringHandles(hsz1, g_topic) == 0 ? TRUE : FALSE);
+      return reinterpret_cast<HDDEDATA>(
+          DdeCmpStringHandles(hsz1, g_topic) == 0 || DdeCmpStringHandles(hsz1, g_viewerTopic) == 0 ? TRUE : FALSE);
     case XTYP_REQUEST:
       return OnRequest(hsz2, format);
     case XTYP_POKE: {
       const std::string name = ItemName(hsz2);
       const std::string bytes = DataBytes(data);
       g_lastPoke = name + "|" + std::to_string(bytes.size()) + "|" + Hex(bytes);
-      return reinterpret_cast<HDDEDATA>(name == "refuse" ? DDE_FNOTPROCESSED : DDE_FACK);
+      const bool asViewer = DdeCmpStringHandles(hsz1, g_viewerTopic) == 0;
+      const bool taken = asViewer ? IsProtocolPoke(name) : name != "refuse";
+      const std::string head = name + "|" + std::to_string(bytes.size()) + "|" + (taken ? "1" : "0");
+      g_pokeSizes += head + "\n";
+      g_pokeLog += head + "|" + Hex(bytes) + "\n";
+      return reinterpret_cast<HDDEDATA>(taken ? DDE_FACK : DDE_FNOTPROCESSED);
     }
     case XTYP_EXECUTE: {
       const std::string bytes = DataBytes(data);
@@ -90,7 +111,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   g_service = DdeCreateStringHandleA(g_instance, FIXTURE_SERVICE, CP_WINANSI);
   g_topic = DdeCreateStringHandleA(g_instance, FIXTURE_TOPIC, CP_WINANSI);
-  if (!g_service || !g_topic || !DdeNameService(g_instance, g_service, nullptr, DNS_REGISTER)) return 2;
+  g_viewerTopic = DdeCreateStringHandleA(g_instance, FIXTURE_VIEWER_TOPIC, CP_WINANSI);
+  if (!g_service || !g_topic || !g_viewerTopic || !DdeNameService(g_instance, g_service, nullptr, DNS_REGISTER)) return 2;
 
   SetTimer(nullptr, 0, 120000, nullptr);
   MSG msg;
@@ -102,6 +124,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   DdeNameService(g_instance, g_service, nullptr, DNS_UNREGISTER);
   DdeFreeStringHandle(g_instance, g_service);
   DdeFreeStringHandle(g_instance, g_topic);
+  DdeFreeStringHandle(g_instance, g_viewerTopic);
   DdeUninitialize(g_instance);
   return 0;
 }

@@ -15,6 +15,14 @@ inline constexpr char FIXTURE_PROGRAM[] = "bridge_terapad_dde_server.exe";
 //   "refuse"    no data (not processed)
 //   "lastpoke"  "<item>|<length>|<hex of the bytes>" of the last poke
 //   "lastexec"  "<length>|<hex of the bytes>" of the last execute
+//   "pokelog"   every poke since the start, one line each:
+//               "<item>|<length>|<1 taken, 0 refused>|<hex of the bytes>"
+//   "pokesizes" the same lines without the hex
 // Pokes and executes are recorded and acknowledged, except the item or the
 // command "refuse" (answered not processed). The execute "quit" ends the
 // server; it also ends by itself after two minutes.
+//
+// On the topic FIXTURE_VIEWER_TOPIC the server stands for a viewer built
+// only to the link protocol: it acknowledges the protocol's own pokes and
+// refuses every other one (all recorded in the log).
+inline constexpr char FIXTURE_VIEWER_TOPIC[] = "DazaRIR";

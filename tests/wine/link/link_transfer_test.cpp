@@ -86,6 +86,43 @@ TEST_F(ViewerTest, HeadlineAfterItsFileWasRemovedReachesNoRemovedItem) {
   EXPECT_TRUE(ViewerAnswers());
 }
 
+TEST_F(ViewerTest, BulkRecordsAreInsertedAsSingleHeadlinePokesAre) {
+  std::string sjis;
+  for (int i = 0; i < 126; ++i) sjis += "あ";
+  // As a client may send them: over 255 bytes (the viewer keeps 255, even
+  // where that leaves a lone lead byte), a skipped rank, equal titles.
+  const std::vector<std::string> lines = {"//.一", "//...跳び", "//.." + std::string(300, 'b'), "//.." + sjis,
+                                          "//.同じ", "//.同じ", "//..下"};
+  auto detail = [&] {
+    std::string out;
+    for (const auto& it : Tree())
+      out += std::to_string(it.depth) + it.text + "|" + std::to_string(it.lParam) + (it.selected ? "|sel" : "") + "\n";
+    return out;
+  };
+  ASSERT_TRUE(Rebuild("c.txt", "41", {"//.c"}));
+  ASSERT_TRUE(Rebuild("b.txt", "40", lines));
+  const std::string expected = detail();
+  const std::string warning = Status();
+  EXPECT_NE(warning.find("警告"), std::string::npos);
+  ASSERT_TRUE(Rebuild("c.txt", "41", {"//.c"}));
+  ASSERT_EQ(Status(), "");
+
+  ASSERT_TRUE(dde_.PokeText("__FileName__", "b.txt"));
+  ASSERT_TRUE(dde_.PokeText("__HideHandle__", "40"));
+  ASSERT_TRUE(dde_.PokeText("__ReSetSTART__", ""));
+  ASSERT_TRUE(dde_.PokeText("__HeadlineBulk__", "")) << "no headline: acknowledged";
+  std::string first, second;
+  for (size_t i = 0; i < 3; ++i) first += lines[i] + "\n";
+  for (size_t i = 3; i < lines.size(); ++i) second += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+  ASSERT_TRUE(dde_.PokeText("__HeadlineBulk__", first));
+  // The last record without its end, the data without a NUL.
+  ASSERT_TRUE(dde_.Poke("__HeadlineBulk__", second.data(), static_cast<DWORD>(second.size())));
+  ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+  EXPECT_EQ(detail(), expected);
+  EXPECT_EQ(Status(), warning);
+  EXPECT_NE(expected.find("0b.txt(ID_40)|0|sel"), std::string::npos) << expected;
+}
+
 class AutoExpandTest : public ViewerTest {
  protected:
   std::string Ini() const override { return "[ツリー]\r\n展開する深さ=2\r\n"; }

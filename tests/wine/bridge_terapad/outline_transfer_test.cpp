@@ -1,0 +1,238 @@
+// The outline transfer: headlines in bulk to a viewer that knows the bulk
+// item, one "__Headline__" each to one built only to the link protocol, the
+// same tree either way, and bounded pokes for a long outline.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bridge/modes/modes.h"
+#include "bridge/modes/outline_transfer.h"
+#include "bridge/terapad/dde_client.h"
+#include "common/link_names.h"
+#include "tests/wine/bridge_terapad/dde_fixture_server.h"
+#include "tests/wine/bridge_terapad/fixture_process.h"
+#include "tests/wine/support/test_support.h"
+
+namespace {
+
+HeadingSyntax DefaultSyntax() { return HeadingSyntax{"//", ".", false, "//."}; }
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A manuscript with CR LF and LF, skipped ranks, equal titles, a heading
+// after other text, a heading over 255 bytes cut in ASCII and one where a
+// lead byte would stand at the 255th byte, and a last line without its end.
+const std::string kDocument = "前書き\r\n//.第一部　旅立ち\r\n本文です。\n//..港にて\r\n//....跳んだ節\r\n"
+                              "//.." + std::string(300, 'a') + "\r\n" +
+                              "//.." + Repeat("あ", 126) + "\n" +
+                              "//.同じ題\r\n//.同じ題\r\n地の文 //..行の途中\r\n//...最後";
+// The headlines as the link protocol carries them, one poke each.
+const std::vector<std::string> kHeadlines = {
+    "//.第一部　旅立ち", "//..港にて", "//....跳んだ節", "//.." + std::string(251, 'a'),
+    "//.." + Repeat("あ", 125), "//.同じ題", "//.同じ題", "//..行の途中", "//...最後"};
+
+OutlineTransferResult Transfer(const char* service, const char* topic, const char* name, const char* id,
+                               const std::string& text) {
+  CDdeClient client(service, topic);
+  EXPECT_EQ(client.Connect(), 1) << service;
+  const OutlineDocument document{name, id, text.c_str(), text.size()};
+  const OutlineTransferResult result = TransferOutline(client, DefaultSyntax(), document);
+  client.Disconnect();
+  return result;
+}
+
+// Everything of the tree that a headline's insertion decides.
+std::string TreeDetail(HWND tree) {
+  std::string out;
+  for (const auto& it : sktest::ReadRemoteTree(tree)) {
+    out += std::string(static_cast<size_t>(it.depth) * 2, ' ') + it.text + " |" + std::to_string(it.image) + "|" +
+           std::to_string(it.lParam) + (it.expanded ? "|open" : "") + (it.selected ? "|sel" : "") + "\n";
+  }
+  return out;
+}
+
+struct Poke {
+  std::string item;
+  std::string bytes;
+  bool taken;
+};
+
+std::string Unhex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// The fixture's record: "<item>|<length>|<taken>|<hex>" lines.
+std::vector<Poke> PokeLog(bool withBytes) {
+  CDdeClient client(FIXTURE_SERVICE, FIXTURE_TOPIC);
+  std::string log;
+  EXPECT_EQ(client.Connect(), 1);
+  EXPECT_EQ(client.Request(withBytes ? "pokelog" : "pokesizes", log), 1);
+  std::vector<Poke> pokes;
+  size_t pos = 0;
+  while (pos < log.size()) {
+    size_t end = log.find('\n', pos);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
+    Poke p{line.substr(0, a), std::string(), line.substr(b + 1, 1) == "1"};
+    if (withBytes) {
+      p.bytes = Unhex(line.substr(c + 1));
+    } else {
+      p.bytes.resize(std::stoul(line.substr(a + 1, b - a - 1)));
+    }
+    pokes.push_back(p);
+  }
+  return pokes;
+}
+
+std::vector<std::string> HeadlinesPoked(const std::vector<Poke>& pokes) {
+  std::vector<std::string> out;
+  for (const Poke& p : pokes)
+    if (p.item == ITEM_HEADLINE) out.push_back(p.bytes.substr(0, p.bytes.size() - 1));
+  return out;
+}
+
+TEST(OutlineTransfer, BulkGivesTheTreeAndWarningOfOnePokePerHeadline) {
+  sktest::ViewerProcess viewer;
+  ASSERT_TRUE(viewer.Start()) << viewer.error();
+  sktest::DdeTestClient dde;
+  ASSERT_TRUE(dde.ConnectViewer());
+  auto perHeadline = [&](const char* name, const char* id, const std::vector<std::string>& lines) {
+    ASSERT_TRUE(dde.PokeText(ITEM_FILENAME, name));
+    ASSERT_TRUE(dde.PokeText(ITEM_HIDEHANDLE, id));
+    ASSERT_TRUE(dde.PokeText(ITEM_RESETSTART, ""));
+    for (const std::string& l : lines) ASSERT_TRUE(dde.PokeText(ITEM_HEADLINE, l));
+    ASSERT_TRUE(dde.PokeText(ITEM_RESETEND, ""));
+  };
+  perHeadline("z.txt", "78", {"//.z"});
+  perHeadline("a.txt", "77", kHeadlines);
+  const std::string expectedTree = TreeDetail(viewer.tree());
+  const std::string expectedStatus = sktest::ReadStatusText(viewer.status());
+  EXPECT_NE(expectedStatus.find("警告"), std::string::npos) << expectedStatus;
+  perHeadline("z.txt", "78", {"//.z"});
+  ASSERT_EQ(sktest::ReadStatusText(viewer.status()), "") << "a clean rebuild clears the warning";
+  dde.Disconnect();
+
+  const OutlineTransferResult result = Transfer(LINK_SERVICE, LINK_TOPIC, "a.txt", "77", kDocument);
+  EXPECT_TRUE(result.viewerKnowsExtensions);
+  EXPECT_EQ(result.headlines, kHeadlines.size());
+  EXPECT_EQ(TreeDetail(viewer.tree()), expectedTree);
+  EXPECT_EQ(sktest::ReadStatusText(viewer.status()), expectedStatus);
+  EXPECT_NE(expectedTree.find("a.txt(ID_77)"), std::string::npos) << expectedTree;
+}
+
+TEST(OutlineTransfer, ViewerWithoutTheBulkItemGetsOneHeadlinePokeEachAndTheSameTree) {
+  FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  const OutlineTransferResult result =
+      Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "a.txt", "77", kDocument);
+  EXPECT_FALSE(result.viewerKnowsExtensions);
+  EXPECT_EQ(result.headlines, kHeadlines.size());
+
+  const std::vector<Poke> pokes = PokeLog(true);
+  ASSERT_EQ(pokes.size(), kHeadlines.size() + 5);
+  const std::vector<std::string> order = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART, ITEM_HEADLINEBULK};
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(pokes[i].item, order[i]) << i;
+  EXPECT_FALSE(pokes[3].taken) << "the bulk item was refused";
+  EXPECT_EQ(pokes.back().item, ITEM_RESETEND);
+  EXPECT_EQ(HeadlinesPoked(pokes), kHeadlines);
+  for (size_t i = 0; i < pokes.size(); ++i) {
+    if (i != 3) {
+      EXPECT_TRUE(pokes[i].taken) << i << " " << pokes[i].item << ": only items of the link protocol";
+    }
+  }
+
+  // The refusal leaves nothing pending: the next conversation works at once.
+  CDdeClient client(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC);
+  ASSERT_EQ(client.Connect(), 1);
+  std::string out;
+  EXPECT_EQ(client.Request("text", out), 1);
+  EXPECT_EQ(out, "hello");
+
+  // What that viewer was given builds the tree that the bulk builds.
+  sktest::ViewerProcess viewer;
+  ASSERT_TRUE(viewer.Start()) << viewer.error();
+  sktest::DdeTestClient dde;
+  ASSERT_TRUE(dde.ConnectViewer());
+  for (const Poke& p : pokes) {
+    if (p.taken) {
+      ASSERT_TRUE(dde.Poke(p.item.c_str(), p.bytes.data(), static_cast<DWORD>(p.bytes.size())));
+    }
+  }
+  dde.Disconnect();
+  const std::string replayed = TreeDetail(viewer.tree());
+  const std::string replayedStatus = sktest::ReadStatusText(viewer.status());
+  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "a.txt", "77", kDocument).viewerKnowsExtensions);
+  EXPECT_EQ(TreeDetail(viewer.tree()), replayed);
+  EXPECT_EQ(sktest::ReadStatusText(viewer.status()), replayedStatus);
+}
+
+TEST(OutlineTransfer, BulkItemGoesEvenWithoutHeadlines) {
+  FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  EXPECT_FALSE(Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "n.txt", "5", "本文だけ\r\n").viewerKnowsExtensions);
+  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "n.txt", "5", "本文だけ\r\n").viewerKnowsExtensions)
+      << "a server that takes the item";
+  const std::vector<Poke> pokes = PokeLog(true);
+  ASSERT_EQ(pokes.size(), 10u);
+  for (size_t first : {size_t{0}, size_t{5}}) {
+    EXPECT_EQ(pokes[first + 3].item, ITEM_HEADLINEBULK);
+    EXPECT_EQ(pokes[first + 3].bytes, std::string(1, '\0')) << "the bare NUL";
+    EXPECT_EQ(pokes[first + 4].item, ITEM_RESETEND);
+  }
+  EXPECT_FALSE(pokes[3].taken);
+  EXPECT_TRUE(pokes[8].taken);
+
+  sktest::ViewerProcess viewer;
+  ASSERT_TRUE(viewer.Start()) << viewer.error();
+  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "n.txt", "5", "本文だけ").viewerKnowsExtensions);
+  EXPECT_EQ(sktest::FormatTree(sktest::ReadRemoteTree(viewer.tree())), "n.txt(ID_5)\n");
+}
+
+TEST(OutlineTransfer, LongOutlineGoesInBoundedPokes) {
+  // 1,500 headlines of 251 bytes: about 377 KB of records.
+  const int count = 1500;
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string title = "第" + std::to_string(i) + "節";
+    text += (i % 3 ? "//.." : "//.") + title + std::string(251 - 4 - title.size() + (i % 3 ? 0 : 1), 'x') +
+            (i % 2 ? "\r\n" : "\n") + "本文\r\n";
+  }
+  FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "l.txt", "9", text).viewerKnowsExtensions);
+  std::vector<size_t> bulkSizes;
+  size_t bulkBytes = 0;
+  for (const Poke& p : PokeLog(false)) {
+    if (p.item != ITEM_HEADLINEBULK) continue;
+    EXPECT_LE(p.bytes.size(), LINK_BULK_LIMIT);
+    bulkSizes.push_back(p.bytes.size());
+    bulkBytes += p.bytes.size() - 1;
+  }
+  EXPECT_EQ(bulkBytes, static_cast<size_t>(count) * 252) << "every record once";
+  // 1,040 records of 252 bytes fill the first poke; the rest go in a second.
+  ASSERT_EQ(bulkSizes.size(), 2u);
+  EXPECT_EQ(bulkSizes[0], 1040u * 252 + 1);
+
+  sktest::ViewerProcess viewer;
+  ASSERT_TRUE(viewer.Start()) << viewer.error();
+  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "l.txt", "9", text).viewerKnowsExtensions);
+  const auto items = sktest::ReadRemoteTree(viewer.tree());
+  ASSERT_EQ(items.size(), static_cast<size_t>(count) + 1);
+  EXPECT_EQ(items[1].text.substr(0, 5), "第0節");
+  EXPECT_EQ(items.back().text.substr(0, 8), "第1499節");
+  EXPECT_EQ(items.back().depth, 2);
+}
+
+}  // namespace
