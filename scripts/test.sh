@@ -46,6 +46,8 @@ SK_SLOTS_STARTED=1
     xargs -r -P "$slots" -I{} sh -c 'cd "{}" && ctest -N >/dev/null 2>&1'
 ) > "$BUILD/slots.log" 2>&1 &
 slots_job=$!
+# Slots still being made when the script ends are stopped once they are up.
+trap 'wait "$slots_job" 2>/dev/null; sk_stop_all' EXIT
 
 passed=0; failed=0
 count() {  # reads CTest's "N tests failed out of M"
