@@ -77,3 +77,9 @@ inline constexpr char ITEM_HEADLINEBULK[] = "__HeadlineBulk__";     // many head
 // DDE message (about 2 MB).
 inline constexpr char LINK_BULK_RECORD_END = '\n';
 inline constexpr unsigned LINK_BULK_LIMIT = 256 * 1024;
+
+// Section lengths of the headlines just sent and the file's totals, after the
+// headlines and before "__ReSetEND__" (forms in common/section_lengths.h);
+// each poke at most SECTION_LENGTHS_POKE_MAX bytes before its NUL.
+inline constexpr char ITEM_SECTIONLENGTHS[] = "__SectionLengths__";
+inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 16000;

@@ -16,7 +16,7 @@ set -e
 # Same configuration as the tests' native build, so neither rebuilds the
 # other's objects; the scan benchmark builds itself optimised.
 cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan
+cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan bench_section_lengths
 SK_WIN_BUILD="$BUILD/win"
 . "$ROOT/scripts/wine-env.sh"
 sk_configure_win
@@ -39,10 +39,12 @@ for n in 100 1000 10000; do
 done
 run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 2000
 run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
+run "section lengths, 50 MB" "$BUILD/native/bench/native/bench_section_lengths" 50
 run "tree insertion and actions" wine tree_bench.exe
+run "writer's tools, 10,000 headings" wine tools_bench.exe 10000
 run "outline transfer beside a trivial DDE server" wine link_bench.exe 3 10000
 run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^ratio of the cost|^SearchUp|^GetText' "$LOG"
+grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^SearchUp|^GetText' "$LOG"

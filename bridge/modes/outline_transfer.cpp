@@ -1,5 +1,6 @@
 #include "bridge/modes/outline_transfer.h"
 
+#include "bridge/modes/section_lengths_send.h"
 #include "bridge/terapad/dde_client.h"
 #include "common/headline_bulk.h"
 #include "common/link_names.h"
@@ -64,6 +65,8 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
   // this build's extension items.
   result.viewerKnowsExtensions = PokeInBulk(client, sink.records);
   if (!result.viewerKnowsExtensions) PokeEachHeadline(client, sink.records);
+  // An older viewer never sees it.
+  if (result.viewerKnowsExtensions) SendSectionLengths(client, syntax, document);
   client.Poke(ITEM_RESETEND, "");
   return result;
 }

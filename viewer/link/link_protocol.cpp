@@ -10,6 +10,7 @@
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/link/section_lengths_item.h"
 
 char pendingRequest[256] = "__NOTHING__";
 char currentFileId[256];
@@ -108,6 +109,8 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
     return ExpandCurrentFile(data);
   } else if (strcmp(item, ITEM_DELETEFILE) == 0) {
     DeleteFileById(ReadDecimal(data));
+  } else if (strcmp(item, ITEM_SECTIONLENGTHS) == 0) {
+    return CarryOutSectionLengths(wholeData);
   } else {
     return false;
   }

@@ -8,6 +8,7 @@
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/tree_tools.h"
 
 char currentFileText[256];
 
@@ -33,6 +34,7 @@ void StartOutlineFile() {
 void AddOutlineHeadline(const char* line) { InsertOutlineItem(g_hTree, false, line); }
 
 void EndOutlineTransfer() {
+  NoteOutlineEnd();  // lengths belong inside the transfer
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);

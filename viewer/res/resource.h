@@ -42,6 +42,9 @@
 #define IDM_REBUILDEXPAND7 437
 #define IDM_REBUILDEXPAND8 438
 #define IDM_REBUILDEXPAND9 439
+/* Commands of the writer's tools, after the forty above */
+#define IDM_COPYOUTLINE 440
+#define IDM_FINDHEADING 441
 
 /* Options dialog */
 #define IDC_OPT_STARTKEY 100
@@ -71,3 +74,6 @@
 #define IDC_ABOUT_VERSION 203
 #define IDC_ABOUT_ICON 204
 #define IDC_ABOUT_NAME 205
+
+/* Heading search box */
+#define IDC_SEARCH_TEXT 250

@@ -9,6 +9,7 @@
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/tree_tools.h"
 
 void OpenHelp() {
   char help[MAX_PATH];
@@ -59,6 +60,12 @@ void DispatchCommand(HWND mainWnd, int command) {
       return;
     case IDM_EXPAND0:
       SendMessageA(g_hTree, WM_TREE_EXPANDRANK, 0, 0);
+      return;
+    case IDM_COPYOUTLINE:
+      CopyOutline(mainWnd);
+      return;
+    case IDM_FINDHEADING:
+      OpenHeadingSearch(mainWnd);
       return;
   }
   if (command >= IDM_EXPAND1 && command <= IDM_EXPAND9) {

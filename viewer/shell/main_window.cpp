@@ -10,6 +10,7 @@
 #include "viewer/shell/commands.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/tree_tools.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ LRESULT OnNotify(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
   if (hdr && hdr->hwndFrom == g_hTree && hdr->code == TVN_DELETEITEMA) {
     OnTreeItemDeleted(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemOld.hItem);
+    ForgetTreeToolsItem(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemOld.hItem);
   }
   return DefWindowProcA(hwnd, WM_NOTIFY, wParam, lParam);
 }
@@ -290,6 +292,7 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
 int RunMessageLoop(HWND mainWnd) {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (HeadingSearchTakesMessage(&msg)) continue;  // its keys are its own, not the main window's
     if (!g_hAccel || !TranslateAcceleratorA(mainWnd, g_hAccel, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);

@@ -4,6 +4,7 @@
 #include "viewer/link/link.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/tree_tools.h"
 
 namespace {
 
@@ -183,7 +184,9 @@ void FileDown() {
 HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item, HTREEITEM after) {
   ItemCopy copy;
   if (!ReadForCopy(item, true, &copy)) return nullptr;
-  return InsertCopy(parent, after, copy);
+  HTREEITEM n = InsertCopy(parent, after, copy);
+  CarrySectionLength(item, n);
+  return n;
 }
 
 void CopyChildren(HTREEITEM source, HTREEITEM dest) {
@@ -204,6 +207,7 @@ HTREEITEM CopySubtreeAfter(HTREEITEM source, HTREEITEM after, bool select) {
   if (!source || !ReadForCopy(source, false, &copy)) return nullptr;
   HTREEITEM node = InsertCopy(TVI_ROOT, after, copy);
   if (!node) return nullptr;
+  CarrySectionLength(source, node);
   CopyChildren(source, node);
   if (select) TreeView_SelectItem(g_hTree, node);
   return node;

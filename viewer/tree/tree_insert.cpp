@@ -7,6 +7,7 @@
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/tree_tools.h"
 
 HTREEITEM levelSlots[20];
 int lastRank;
@@ -65,22 +66,25 @@ void StartFileNode(HWND tree, const char* text) {
   lastRank = 0;
 }
 
-void InsertHeadline(HWND tree, const char* line) {
+// The item the line became; null when it placed none.
+HTREEITEM InsertHeadline(HWND tree, const char* line) {
   // No file started, or its node has gone: the heading has no file to join,
   // and the top level holds file nodes only.
-  if (!levelSlots[0]) return;
+  if (!levelSlots[0]) return nullptr;
   char text[ITEM_TEXT_SIZE];
   int rank = SplitHeadingLine(line, strlen(g_settings.headingString), g_settings.rankChar[0], text, sizeof text);
   // Rank 0 would need a parent above the file node.
-  if (rank < 1) return;
+  if (rank < 1) return nullptr;
   if (rank > lastRank + 1) {
     char warning[512];
     snprintf(warning, sizeof warning, "警告：階層の設定が不適切です。(%s)", line);
     SetStatusText(warning);
     FillMissingLevels(tree, lastRank, rank);
   }
-  if (!levelSlots[rank - 1]) return;
-  if (InsertHeadingItem(tree, rank, text, ImageOfRank(rank), 0)) lastRank = rank;
+  if (!levelSlots[rank - 1]) return nullptr;
+  HTREEITEM item = InsertHeadingItem(tree, rank, text, ImageOfRank(rank), 0);
+  if (item) lastRank = rank;
+  return item;
 }
 
 }  // namespace
@@ -99,10 +103,12 @@ void InsertOutlineItem(HWND tree, bool isFileNode, const char* text) {
   // Texts are handled through 256-byte buffers: longer ones are cut.
   char copy[ITEM_TEXT_SIZE];
   CopyBounded(copy, sizeof copy, text ? text : "");
-  if (isFileNode)
+  if (isFileNode) {
     StartFileNode(tree, copy);
-  else
-    InsertHeadline(tree, copy);
+    NoteOutlineFileStart(levelSlots[0]);
+  } else {
+    NoteOutlineHeadline(InsertHeadline(tree, copy));
+  }
 }
 
 void OnTreeItemDeleted(HTREEITEM item) {

@@ -5,6 +5,7 @@
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/tree_tools.h"
 
 WNDPROC g_prevTreeProc;
 
@@ -187,6 +188,7 @@ LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) 
       StartPan(tree, lParam);
       return 0;
     case WM_MOUSEMOVE:
+      TrackSectionTip(tree, wParam, lParam);
       if (wParam != MK_RBUTTON) break;
       MovePan(tree, lParam);
       return 0;

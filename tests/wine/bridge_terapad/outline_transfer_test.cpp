@@ -3,6 +3,7 @@
 // same tree either way, and bounded pokes for a long outline.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -184,12 +185,16 @@ TEST(OutlineTransfer, BulkItemGoesEvenWithoutHeadlines) {
   EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "n.txt", "5", "本文だけ\r\n").viewerKnowsExtensions)
       << "a server that takes the item";
   const std::vector<Poke> pokes = PokeLog(true);
-  ASSERT_EQ(pokes.size(), 10u);
+  // The server that takes the item also gets the file's section totals.
+  ASSERT_EQ(pokes.size(), 11u);
   for (size_t first : {size_t{0}, size_t{5}}) {
     EXPECT_EQ(pokes[first + 3].item, ITEM_HEADLINEBULK);
     EXPECT_EQ(pokes[first + 3].bytes, std::string(1, '\0')) << "the bare NUL";
-    EXPECT_EQ(pokes[first + 4].item, ITEM_RESETEND);
   }
+  EXPECT_EQ(pokes[4].item, ITEM_RESETEND);
+  EXPECT_EQ(pokes[9].item, ITEM_SECTIONLENGTHS);
+  EXPECT_EQ(pokes[9].bytes, std::string("T 0 4,1", 8));
+  EXPECT_EQ(pokes[10].item, ITEM_RESETEND);
   EXPECT_FALSE(pokes[3].taken);
   EXPECT_TRUE(pokes[8].taken);
 
@@ -233,6 +238,95 @@ TEST(OutlineTransfer, LongOutlineGoesInBoundedPokes) {
   EXPECT_EQ(items[1].text.substr(0, 5), "第0節");
   EXPECT_EQ(items.back().text.substr(0, 8), "第1499節");
   EXPECT_EQ(items.back().depth, 2);
+}
+
+// Counted by hand: 序 (1 / 1) before the first heading; 一: あいう (3 / 1)
+// and 二's body; 二: 25 x (25 / 2 rows) and an empty line (0 / 1); 三, the
+// file's last: 末 (1 / 1). The file: 30 characters, 6 rows.
+const std::string kLengthsDocument = "序\r\n//.一\r\nあいう\r\n//..二\r\n" + std::string(25, 'x') + "\r\n\r\n//.三\r\n末";
+
+std::string ClipboardText() {
+  std::string out;
+  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return out;
+  HANDLE h = GetClipboardData(CF_TEXT);
+  const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+  if (p) {
+    out.assign(p, strnlen(p, GlobalSize(h)));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+TEST(OutlineTransfer, SectionLengthsFollowTheHeadlinesOnlyForAViewerThatTakesExtensions) {
+  FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  EXPECT_FALSE(Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "s.txt", "5", kLengthsDocument).viewerKnowsExtensions);
+  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "s.txt", "5", kLengthsDocument).viewerKnowsExtensions);
+  std::vector<std::string> items;
+  const std::vector<Poke> pokes = PokeLog(true);
+  for (const Poke& p : pokes) items.push_back(p.item);
+  const std::vector<std::string> old = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART, ITEM_HEADLINEBULK,
+                                        ITEM_HEADLINE, ITEM_HEADLINE, ITEM_HEADLINE, ITEM_RESETEND};
+  const std::vector<std::string> knowing = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART, ITEM_HEADLINEBULK,
+                                            ITEM_SECTIONLENGTHS, ITEM_SECTIONLENGTHS, ITEM_RESETEND};
+  std::vector<std::string> want = old;
+  want.insert(want.end(), knowing.begin(), knowing.end());
+  ASSERT_EQ(items, want) << "the viewer built only to the link protocol never sees the item";
+  EXPECT_EQ(pokes[12].bytes, std::string("H 0 28,4 25,3 1,1", 18));
+  EXPECT_EQ(pokes[13].bytes, std::string("T 3 30,6", 9));
+
+  // The real viewer keeps them with its headings: its outline copy shows them.
+  sktest::ViewerProcess viewer;
+  ASSERT_TRUE(viewer.Start()) << viewer.error();
+  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "s.txt", "5", kLengthsDocument).viewerKnowsExtensions);
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  PostMessageA(viewer.mainWindow(), WM_COMMAND, 440, 0);
+  std::string copied;
+  EXPECT_TRUE(sktest::WaitUntil([&] { return !(copied = ClipboardText()).empty(); }, 5000));
+  EXPECT_EQ(copied, "一\t28字\r\n　二\t25字\r\n三\t1字") << TreeDetail(viewer.tree());
+}
+
+TEST(OutlineTransfer, SectionLengthsOfALongOutlineGoInBoundedPokes) {
+  std::string text;
+  for (int i = 0; i < 8000; ++i) text += "//." + std::to_string(i) + "\r\n" + std::string(static_cast<size_t>(i % 50), 'y') + "\r\n";
+  FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "l.txt", "9", text).viewerKnowsExtensions);
+  std::vector<std::string> parts;
+  for (const Poke& p : PokeLog(true)) {
+    if (p.item != ITEM_SECTIONLENGTHS) continue;
+    EXPECT_LE(p.bytes.size(), SECTION_LENGTHS_POKE_MAX + 1);
+    parts.push_back(p.bytes.substr(0, p.bytes.size() - 1));
+  }
+  ASSERT_GT(parts.size(), 2u) << "more than one part of entries";
+  // Every heading once, in order, then the totals.
+  int next = 0;
+  uint64_t characters = 0, rows = 0;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    std::string rest = parts[i];
+    ASSERT_EQ(rest.compare(0, 2, "H "), 0);
+    size_t pos = 2;
+    ASSERT_EQ(std::stoi(rest.substr(pos)), next);
+    pos = rest.find(' ', pos);
+    while (pos != std::string::npos) {
+      const int c = std::stoi(rest.substr(pos + 1));
+      const int r = std::stoi(rest.substr(rest.find(',', pos) + 1));
+      EXPECT_EQ(c, next % 50) << next;
+      EXPECT_EQ(r, c == 0 ? 1 : (c + 19) / 20) << next;
+      characters += static_cast<uint64_t>(c);
+      rows += static_cast<uint64_t>(r);
+      ++next;
+      pos = rest.find(' ', pos + 1);
+    }
+  }
+  EXPECT_EQ(next, 8000);
+  EXPECT_EQ(parts.back(), "T 8000 " + std::to_string(characters) + "," + std::to_string(rows));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -518,6 +519,37 @@ TEST_F(BridgeWithViewer, WithoutWindowOptionTheForegroundTeraPadIsChosen) {
   BridgeRun run = RunBridgeProcess("/rj /nj", false);
   EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
   EXPECT_EQ(ViewerRequest(ITEM_GETHWND), IdText(FindWindowA("TTeraPadMainForm", nullptr)));
+}
+
+// Section lengths counted by hand over kNovel: 第一章 8 of its own and
+// 港にて's 26 (6, 夜明け 5, 出航 8 + 7); 第二章 and 嵐 have no body.
+TEST_F(BridgeWithViewer, RebuildCarriesSectionLengthsIntoTheViewersOutlineCopy) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "novel.txt", Lines(kNovel, "\r\n")));
+  Rebuild(tp);
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  PostMessageA(viewerMain(), WM_COMMAND, 440, 0);  // the outline copy of the selected file
+  std::string copied;
+  ASSERT_TRUE(sktest::WaitUntil(
+      [&] {
+        if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return false;
+        HANDLE h = GetClipboardData(CF_TEXT);
+        const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+        if (p) {
+          copied.assign(p, strnlen(p, GlobalSize(h)));
+          GlobalUnlock(h);
+        }
+        CloseClipboard();
+        return p != nullptr;
+      },
+      5000));
+  EXPECT_EQ(copied,
+            "第一章　旅立ち\t34字\r\n　港にて\t26字\r\n　　夜明け\t5字\r\n　　出航\t15字\r\n"
+            "第二章　海へ\t0字\r\n　嵐\t0字");
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ DWORD g_uiThread;
 BOOL CALLBACK FindBox(HWND wnd, LPARAM lp) {
   char cls[16] = "";
   GetClassNameA(wnd, cls, sizeof cls);
-  if (lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(wnd)) {
+  // Message boxes only (they hold their text in static 0xFFFF), not the
+  // viewer's modeless boxes.
+  if (lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(wnd) && GetDlgItem(wnd, 0xFFFF)) {
     *reinterpret_cast<HWND*>(lp) = wnd;
     return FALSE;
   }

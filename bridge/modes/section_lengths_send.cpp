@@ -1,0 +1,24 @@
+// The section lengths of an outline, counted over the whole text while the
+// bridge has it, sent after the headlines to a viewer that takes this build's
+// extension items.
+#include "bridge/modes/section_lengths_send.h"
+
+#include <string>
+#include <vector>
+
+#include "bridge/terapad/dde_client.h"
+#include "common/link_names.h"
+#include "common/section_lengths.h"
+
+void SendSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const OutlineDocument& document) {
+  // Without the rank character the ranks the viewer counts are unknown.
+  if (!document.text || syntax.rankChars.empty() || syntax.marker.empty()) return;
+  const HeadingRule rule{syntax.marker.data(), syntax.marker.size(), syntax.lineStart, syntax.headingString.size(),
+                         syntax.rankChars[0]};
+  OutlineLengths lengths;
+  ComputeSectionLengths(document.text, document.textLength, rule, &lengths);
+  for (const std::string& poke : EncodeSectionLengths(lengths, SECTION_LENGTHS_POKE_MAX)) {
+    // A viewer that refuses one part has no use for the rest.
+    if (!client.PokeExtension(ITEM_SECTIONLENGTHS, poke.c_str())) break;
+  }
+}

@@ -1,0 +1,120 @@
+// The writer's tools in a viewer process of the test's own: section lengths
+// poked over real DDE as a sender that knows the extension sends them, read
+// back from the outline the viewer copies to the clipboard; the search box
+// driven through the viewer's own message loop.
+#include <cstring>
+#include <string>
+
+#include "tests/wine/link/link_test_util.h"
+#include "viewer/res/resource.h"
+
+namespace {
+
+using linktest::ViewerTest;
+
+const char kLengthsItem[] = "__SectionLengths__";
+
+class ToolsLinkTest : public ViewerTest {
+ protected:
+  bool Begin(const std::string& name, const std::string& id, const std::vector<std::string>& lines) {
+    bool ok = dde_.PokeText("__FileName__", name);
+    ok = dde_.PokeText("__HideHandle__", id) && ok;
+    ok = dde_.PokeText("__ReSetSTART__", "") && ok;
+    for (const std::string& line : lines) ok = dde_.PokeText("__Headline__", line) && ok;
+    return ok;
+  }
+  // The viewer's outline copy of the selected file, as the clipboard holds it.
+  std::string CopiedOutline() {
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    PostCommand(IDM_COPYOUTLINE);
+    std::string text;
+    sktest::WaitUntil(
+        [&] {
+          if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return false;
+          HANDLE h = GetClipboardData(CF_TEXT);
+          const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+          if (p) text.assign(p, strnlen(p, GlobalSize(h)));
+          if (p) GlobalUnlock(h);
+          CloseClipboard();
+          return p != nullptr;
+        },
+        5000);
+    return text;
+  }
+};
+
+TEST_F(ToolsLinkTest, LengthsPokedWithTheOutlineComeBackInTheCopy) {
+  ASSERT_TRUE(Begin("本.txt", "4321", {"//.第一章", "//..港にて", "//.第二章"}));
+  EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 12345,700 52,5"));
+  EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 2 4,1"));
+  EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 3 12349,701"));
+  ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+  EXPECT_EQ(CopiedOutline(), "第一章\t12,345字\r\n　港にて\t52字\r\n第二章\t4字");
+  EXPECT_EQ(TreeText(), "本.txt(ID_4321)\n  第一章\n    港にて\n  第二章\n") << "the tree as without lengths";
+
+  // After the transfer the item is not taken any more; a sender that sends
+  // no lengths leaves its file without any.
+  EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 1,1"));
+  ASSERT_TRUE(Rebuild("本.txt", "4321", {"//.第一章", "//..港にて"}));
+  EXPECT_EQ(CopiedOutline(), "第一章\r\n　港にて");
+}
+
+TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
+  ASSERT_TRUE(Begin("a.txt", "77", {"//.A"}));
+  std::string full = "H 0";
+  while (full.size() + 4 <= 16000) full += " 1,1";
+  ASSERT_EQ(full.size(), 15999u);
+  EXPECT_TRUE(dde_.PokeText(kLengthsItem, full)) << "up to the bound";
+  EXPECT_FALSE(dde_.PokeText(kLengthsItem, full + " 1,1")) << "beyond the bound";
+  EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 5")) << "malformed";
+  EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 5,1")) << "totals of other headlines";
+  ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+  EXPECT_EQ(CopiedOutline(), "A") << "the mismatching totals dropped the lengths";
+  EXPECT_TRUE(ViewerAnswers());
+}
+
+TEST_F(ToolsLinkTest, SearchBoxRunsInTheViewersMessageLoopAndClosesWithIt) {
+  ASSERT_TRUE(Rebuild("s.txt", "88", {"//.alpha", "//..beta", "//.alphabet", "//.gamma"}));
+  PostCommand(IDM_FINDHEADING);
+  HWND box = nullptr;
+  ASSERT_TRUE(sktest::WaitUntil([&] { return (box = sktest::FindProcessWindow("#32770", viewer_.pid())) != nullptr; },
+                                5000));
+  char caption[64] = "";
+  GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ(caption, "見出しを検索");
+  EXPECT_EQ(GetWindow(box, GW_OWNER), viewer_.mainWindow());
+  HWND edit = GetDlgItem(box, 250);
+  ASSERT_TRUE(edit);
+
+  auto send = [&](UINT msg, WPARAM w) {
+    PostMessageA(edit, msg, w, 0);
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(viewer_.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+  };
+  auto selectedIs = [&](const char* text) {
+    return sktest::WaitUntil([&] { return SelectedText() == text; }, 3000);
+  };
+  // The file node is selected after the transfer: typing starts after it.
+  for (char c : std::string("alp")) send(WM_CHAR, static_cast<WPARAM>(c));
+  EXPECT_TRUE(selectedIs("alpha")) << SelectedText();
+  send(WM_KEYDOWN, VK_F3);
+  EXPECT_TRUE(selectedIs("alphabet")) << SelectedText();
+  send(WM_KEYDOWN, VK_RETURN);
+  EXPECT_TRUE(selectedIs("alpha")) << "wrapped: " << SelectedText();
+  send(WM_CHAR, 'x');
+  EXPECT_TRUE(sktest::WaitUntil([&] { return Status() == "見つかりません"; }, 3000)) << Status();
+  EXPECT_EQ(SelectedText(), "alpha");
+  send(WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return !IsWindow(box); }, 3000)) << "Esc closes the box";
+
+  // Open again and end the viewer: the box goes with it, and the viewer
+  // ends by itself (checked by the teardown).
+  PostCommand(IDM_FINDHEADING);
+  ASSERT_TRUE(sktest::WaitUntil([&] { return (box = sktest::FindProcessWindow("#32770", viewer_.pid())) != nullptr; },
+                                5000));
+}
+
+}  // namespace

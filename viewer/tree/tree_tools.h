@@ -1,0 +1,46 @@
+// The writer's tools on the heading tree: section lengths kept with the
+// headings and shown as item tips, the outline copied to the clipboard, and
+// the heading search box.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+
+#include "common/section_lengths.h"
+
+// Section lengths, kept beside the tree by item handle. A transfer's
+// headlines are noted in arrival order, so that the n-th length sent goes to
+// the item the n-th headline became. Files whose sender sends no lengths
+// simply have none.
+void NoteOutlineFileStart(HTREEITEM fileNode);
+void NoteOutlineHeadline(HTREEITEM itemOrNull);  // null: the line placed no item
+void NoteOutlineEnd();
+// One poke of the lengths item (text of at most SECTION_LENGTHS_POKE_MAX
+// bytes); false when it is malformed, comes outside a transfer, or its
+// totals do not count the transfer's headlines (its lengths are then dropped).
+bool TakeSectionLengths(const char* data, size_t length);
+bool FindSectionLength(HTREEITEM item, SectionLength* out);
+// A file move copies items: the copy takes the original's length.
+void CarrySectionLength(HTREEITEM from, HTREEITEM to);
+// For every removed item (TVN_DELETEITEM): nothing keeps its handle.
+void ForgetTreeToolsItem(HTREEITEM item);
+
+// The tip of the item under the mouse, from the tree's WM_MOUSEMOVE: the
+// section length of a heading, the totals of a file node; no tip of ours for
+// items without lengths (the control's own tips stay as they are).
+void TrackSectionTip(HWND tree, WPARAM keys, LPARAM point);
+HWND SectionTipWindow();   // null until the mouse first moved over the tree
+void ForgetSectionTipItem(HTREEITEM item);
+
+// Command 440: the selected file's outline as CF_TEXT and CF_UNICODETEXT.
+void CopyOutline(HWND owner);
+
+// Command 441: the modeless search box owned by the main window.
+void OpenHeadingSearch(HWND owner);
+HWND HeadingSearchBox();  // null while closed
+// From the main message loop, before the accelerators: the box's own
+// messages (F3, and the dialog keys through IsDialogMessage). True when the
+// message was taken.
+bool HeadingSearchTakesMessage(MSG* msg);
+void ForgetSearchItem(HTREEITEM item);
