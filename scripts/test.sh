@@ -40,10 +40,7 @@ sk_start_private_wine
 SK_SLOTS_STARTED=1
 (
   sk_start_slots "$slots" || exit 1
-  # CTest lists every program's cases before it starts; one folder at a time
-  # per process, so that the lists come in side by side.
-  find "$BUILD/win/tests" -name '*_include.cmake' -printf '%h\n' | sort -u |
-    xargs -r -P "$slots" -I{} sh -c 'cd "{}" && ctest -N >/dev/null 2>&1'
+  sk_list_tests "$slots"
 ) > "$BUILD/slots.log" 2>&1 &
 slots_job=$!
 # Slots still being made when the script ends are stopped once they are up.

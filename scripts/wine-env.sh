@@ -21,14 +21,15 @@ SK_SLOTS_STARTED=""
 # the file $1 and the server's pid to $2; answers 1 when it did not come up.
 sk_xvfb_into() {
   local out="$1" pidfile="$2" numfile="$1.fd" pid n="" i
-  rm -f "$out" "$numfile"
+  rm -f "$out"
+  : > "$numfile"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
   pid=$!
   echo "$pid" > "$pidfile"
   # The number is written once the server accepts connections.
-  for i in $(seq 1 200); do
-    n="$(tr -dc '0-9' < "$numfile" 2>/dev/null)"
-    if [ -n "$n" ] && [ "$(wc -l < "$numfile")" -ge 1 ]; then break; fi
+  for i in $(seq 1 400); do
+    n="$(tr -dc '0-9' 2>/dev/null < "$numfile")"
+    if [ -n "$n" ] && [ "$(wc -l 2>/dev/null < "$numfile")" -ge 1 ]; then break; fi
     kill -0 "$pid" 2>/dev/null || break
     n=""
     sleep 0.05
@@ -94,7 +95,7 @@ sk_server_into() {
   WINEPREFIX="$prefix" wineserver -f -p </dev/null >/dev/null 2>&1 &
   pid=$!
   echo "$pid" > "$pidfile"
-  for i in $(seq 1 200); do
+  for i in $(seq 1 400); do
     sk_server_ready "$prefix" && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
@@ -307,4 +308,12 @@ sk_start_slots() {
     ids="$ids${ids:+,}{\"id\":\"$i\",\"slots\":1}"
   done
   printf '{"version":{"major":1,"minor":0},"local":[{"wineslot":[%s]}]}\n' "$ids" > "$SK_SLOT_SPEC"
+}
+
+# CTest lists every test program's cases (under Wine, in the build's own
+# prefix) before it starts any test, one program after another. Listing them
+# here first, $1 folders at a time, leaves CTest only up-to-date lists to read.
+sk_list_tests() {
+  find "$SK_WIN_BUILD/tests" -name '*_include.cmake' -printf '%h\n' 2>/dev/null | sort -u |
+    xargs -r -P "$1" -I{} sh -c 'cd "{}" && ctest -N >/dev/null 2>&1'
 }

@@ -15,6 +15,7 @@ cd "$SK_WIN_BUILD" || exit 1
 if [ "$(basename "${1:-}")" = ctest ]; then
   slots="$(sk_slot_count)" || exit 1
   sk_start_slots "$slots" || exit 1
+  sk_list_tests "$slots"
   ctest="$1"; shift
   jobs=(-j "$slots")
   for a in "$@"; do
