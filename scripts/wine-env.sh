@@ -171,8 +171,9 @@ sk_start_private_wine() {
 # wine-run.sh maps the slot CTest gives a test to its folder:
 #   slots/N/prefix  slots/N/bin  slots/N/display  slots/N/*.pid
 
-# Number of slots: SK_TEST_SLOTS, else one per core up to 8 (beyond that the
-# tests' wineservers and the X servers mostly wait on each other).
+# Number of slots: SK_TEST_SLOTS, else one per core, at most 8 (a test keeps
+# about a core busy with its Wine programs, its wineserver and its X server,
+# and a shared machine has other work to do).
 sk_slot_count() {
   local n="${SK_TEST_SLOTS:-}"
   if [ -n "$n" ]; then
