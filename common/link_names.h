@@ -83,3 +83,15 @@ inline constexpr unsigned LINK_BULK_LIMIT = 256 * 1024;
 // each poke at most SECTION_LENGTHS_POKE_MAX bytes before its NUL.
 inline constexpr char ITEM_SECTIONLENGTHS[] = "__SectionLengths__";
 inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 16000;
+
+// Live mode (Tobikane /lv), sent only to a viewer known to take extensions.
+// Poked between "__HideHandle__" and "__ReSetSTART__": this rebuild keeps the
+// file's expanded branches and selection and does not restore a minimised
+// viewer. "__FileName__" forgets it, "__ReSetSTART__" uses it up.
+inline constexpr char ITEM_LIVERESET[] = "__LiveReSet__";
+// "__SelectItem__" that leaves a minimised viewer minimised.
+inline constexpr char ITEM_SELECTQUIET[] = "__SelectItemQuiet__";
+// Request: the number of transactions the viewer has carried out, this
+// request included, in decimal (what a test counts to see that nothing was
+// sent). Does not touch the pending request.
+inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";

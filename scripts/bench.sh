@@ -44,7 +44,8 @@ run "tree insertion and actions" wine tree_bench.exe
 run "writer's tools, 10,000 headings" wine tools_bench.exe 10000
 run "outline transfer beside a trivial DDE server" wine link_bench.exe 3 10000
 run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
+run "live bridge, 4 MB" wine live_bench.exe 30 10
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^SearchUp|^GetText' "$LOG"
+grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^SearchUp|^GetText|^live bridge idle|^edit to new outline' "$LOG"

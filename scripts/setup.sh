@@ -1,14 +1,17 @@
 #!/bin/bash
 # Installs on a Debian machine whatever the build and the tests need and is
-# still missing. Safe to run any number of times.
+# still missing. Safe to run any number of times. Needs root (or sudo) and
+# the Debian package archive when anything is missing.
 set -euo pipefail
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
+# fonts-wine is only a recommendation of wine, which --no-install-recommends
+# leaves out; without its Marlett the caption buttons draw as letters.
 PKGS=(cmake make g++ python3 googletest locales
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-      wine wine32:i386 wine64 xvfb xauth x11-utils x11-apps imagemagick
+      wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils x11-apps imagemagick
       fonts-ipafont-gothic fonts-ipafont-mincho clang libclang-rt-14-dev)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

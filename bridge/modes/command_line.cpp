@@ -49,6 +49,7 @@ void ParseBridgeCommandLine(const char* commandLine, BridgeOptions* options) {
   options->followUpSelection = FindOption(commandLine, "/nj") == nullptr;
   options->rebuild = FindOption(commandLine, "/rj") != nullptr;
   options->selectCurrent = FindOption(commandLine, "/jm") != nullptr;
+  options->live = FindOption(commandLine, "/lv") != nullptr;
 }
 
 bool ComposeViewerCommandLine(const char* viewerPath, char* out, size_t outSize) {

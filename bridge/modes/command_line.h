@@ -14,6 +14,7 @@ struct BridgeOptions {
   bool followUpSelection;            // off with "/nj"
   bool rebuild;                      // "/rj"
   bool selectCurrent;                // "/jm"
+  bool live;                         // "/lv": stay and keep the viewer in step
 };
 
 // Never fails: options that are malformed or too long keep their defaults.

@@ -24,9 +24,9 @@ const DWORD VIEWER_IDLE_WAIT_MS = 10000;
 // service stays "Sorakane.exe" whatever "/mp" says.
 CDdeClient g_viewerClient(LINK_SERVICE, LINK_TOPIC);
 
-bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr; }
-
 }  // namespace
+
+bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr; }
 
 HWND g_teraPadWnd = nullptr;
 char g_viewerPath[VIEWER_PATH_SIZE] = "Sorakane.exe";
@@ -84,7 +84,9 @@ void RunBridge(const char* commandLine) {
   CopyBounded(g_viewerPath, sizeof g_viewerPath, options.viewerPath);
   g_followUpSelection = options.followUpSelection;
 
-  if (!ViewerWindowExists()) {
+  if (options.live) {
+    RunLiveMode();  // starts the viewer itself, unless this run only ends a running one
+  } else if (!ViewerWindowExists()) {
     if (StartViewer()) RebuildOutline();
   } else if (options.rebuild) {
     if (EnsureViewer()) RebuildOutline();

@@ -27,9 +27,14 @@ struct HeadingSyntax {
 };
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 
+// The name a document has in the tree: the last component of its path, or
+// "無題" for a text without a file.
+void DocumentFileName(const char* documentPath, char* name, size_t nameSize);
+
 HWND FindTeraPadWindow();
 bool StartViewer();
 bool EnsureViewer();
+bool ViewerWindowExists();
 // Reads the command line, settles the TeraPad window, runs one action.
 void RunBridge(const char* commandLine);
 
@@ -37,3 +42,6 @@ void RebuildOutline();
 int JumpToHeading();
 void SelectCurrentHeading(cls_TeraPad& accessor);
 void HandleViewerRequest();
+// "/lv": stays with the TeraPad window and keeps the viewer in step with it
+// until the same command is given again, the window closes or the viewer ends.
+void RunLiveMode();

@@ -54,6 +54,7 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
   OutlineTransferResult result;
   client.Poke(ITEM_FILENAME, document.fileName);
   client.Poke(ITEM_HIDEHANDLE, document.fileId);
+  if (document.beforeStartItem) client.Poke(document.beforeStartItem, "");
   client.Poke(ITEM_RESETSTART, "");
   RecordSink sink;
   if (document.text) {

@@ -18,9 +18,11 @@ namespace {
 
 const char UNTITLED_NAME[] = "無題";
 
-// The last component of the document path, or "無題". The path is stripped
-// whole before it is bounded, so a long path still gives its file name; a
-// name that does not fit is cut on a character boundary.
+}  // namespace
+
+// The path is stripped whole before it is bounded, so a long path still
+// gives its file name; a name that does not fit is cut on a character
+// boundary.
 void DocumentFileName(const char* documentPath, char* name, size_t nameSize) {
   if (!documentPath || documentPath[0] == '\0') {
     CopyBounded(name, nameSize, UNTITLED_NAME);
@@ -31,8 +33,6 @@ void DocumentFileName(const char* documentPath, char* name, size_t nameSize) {
   const char* stripped = path.c_str();
   CopyBoundedN(name, nameSize, stripped, CharacterPrefix(stripped, strlen(stripped), nameSize - 1));
 }
-
-}  // namespace
 
 void RebuildOutline() {
   // Without a window, or with one whose editor pane never appeared, there is

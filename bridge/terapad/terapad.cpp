@@ -199,6 +199,39 @@ char* cls_TeraPad::ReadWindowText(HWND wnd) {
   return buffer;
 }
 
+bool cls_TeraPad::ReadTextUntouched(std::string& out, bool* tooLong) {
+  out.clear();
+  if (tooLong) *tooLong = false;
+  if (!m_editorPane || !m_heap) return false;
+  if (m_version >= kSharedMemoryVersion) {
+    char* text = ReadSharedText();
+    if (text) {
+      out.assign(text);
+      HeapFree(m_heap, 0, text);
+      return true;
+    }
+  }
+  const LRESULT length = SendMessageA(m_editorPane, WM_GETTEXTLENGTH, 0, 0);
+  if (length < 0) return false;
+  if (length > kChunk) {
+    if (tooLong) *tooLong = true;
+    return false;
+  }
+  out.resize(static_cast<size_t>(kChunk) + 1);
+  LRESULT got = SendMessageA(m_editorPane, WM_GETTEXT, static_cast<WPARAM>(kChunk + 1),
+                             reinterpret_cast<LPARAM>(&out[0]));
+  if (got < 0) got = 0;
+  if (got > kChunk) got = kChunk;
+  out.resize(static_cast<size_t>(got));
+  // Typing between the two messages changes the length: the read is then
+  // not the whole text of any moment, and the caller tries again later.
+  if (got != length) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
 int cls_TeraPad::GetTextLength() {
   if (!m_editorPane) return 0;
   return static_cast<int>(SendMessageA(m_editorPane, WM_GETTEXTLENGTH, 0, 0));

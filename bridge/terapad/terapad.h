@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 class cls_TeraPad {
  public:
@@ -16,6 +17,13 @@ class cls_TeraPad {
   // null when there is none.
   char* GetText();
   int GetTextLength();
+  // The whole document into out without ever changing it (for a reader that
+  // runs while the user types): through shared memory from TeraPad 0.73 on,
+  // else by one window-text read. False, with out emptied, when that gave
+  // no whole text; *tooLong (optional) is then set when the text is longer
+  // than one window-text read carries, so that only the temporary
+  // clear-and-undo read could get it.
+  bool ReadTextUntouched(std::string& out, bool* tooLong);
   int GetCaretLine();
   int GoToLine(int line);
 

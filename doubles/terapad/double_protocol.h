@@ -6,6 +6,8 @@
 // Sent to the double's main window: wParam one of the TPD_Q_ values below,
 // lParam 0; the answer is the value asked for.
 inline constexpr UINT TPD_QUERY = WM_APP + 900;
+// Posted to the main window: the double answers nothing for wParam ms.
+inline constexpr UINT TPD_HANG = WM_APP + 901;
 
 enum TpdQuery : int {
   TPD_Q_RESET = 0,               // zeroes every count below; answers 1
@@ -37,6 +39,7 @@ enum TpdQuery : int {
   // window a WM_GETTEXT for length + 1 right after it, to measure the text in
   // UTF-16; those are counted here and not as reads.
   TPD_Q_LENGTH_PROBES = 25,
+  TPD_Q_REPLACESEL = 26,         // EM_REPLACESEL received by the pane (an edit as the user makes it)
   TPD_Q_COUNT
 };
 
@@ -46,7 +49,7 @@ inline const char* const TPD_QUERY_NAMES[TPD_Q_COUNT] = {
     "goto",          "restore",     "restore_last", "page_down", "undo_depth",    "same_as_snapshot",
     "gettextlength", "lineindex",   "setsel",    "sel_start",    "sel_end",       "first_visible",
     "caret_line",    "text_length", "take_snapshot", "text_hash", "page_lines",   "line_count",
-    "editor",        "length_probes",
+    "editor",        "length_probes", "replacesel",
 };
 
 // Messages of TeraPad itself that the double answers.

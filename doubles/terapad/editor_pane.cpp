@@ -1,6 +1,7 @@
 #include "doubles/terapad/editor_pane.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "doubles/terapad/double_protocol.h"
@@ -188,6 +189,22 @@ LRESULT OnClear(HWND pane, PaneState& s) {
   return 0;
 }
 
+// Typing, pasting, deleting as the user does it: the selection is replaced
+// and the caret stands after the new text. The double's undo stack holds
+// only the deletions of WM_CLEAR, whose positions an edit would spoil.
+LRESULT OnReplaceSel(HWND pane, PaneState& s, LPARAM lp) {
+  ++s.counts[TPD_Q_REPLACESEL];
+  const char* text = lp ? reinterpret_cast<const char*>(lp) : "";
+  const size_t start = s.SelStart();
+  const size_t end = s.SelEnd();
+  s.text.replace(start, end - start, text);
+  s.undo.clear();
+  IndexLines(s);
+  const size_t caret = start + strlen(text);
+  Select(pane, s, caret, caret);
+  return 0;
+}
+
 LRESULT OnUndo(HWND pane, PaneState& s) {
   ++s.counts[TPD_Q_UNDO];
   if (s.undo.empty()) return FALSE;
@@ -278,6 +295,8 @@ LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
       return OnClear(pane, *s);
     case EM_UNDO:
       return OnUndo(pane, *s);
+    case EM_REPLACESEL:
+      return OnReplaceSel(pane, *s, lp);
     case EM_CANUNDO:
       return s->undo.empty() ? FALSE : TRUE;
     case EM_EMPTYUNDOBUFFER:
@@ -383,6 +402,7 @@ LRESULT EditorPaneQuery(HWND pane, int query) {
     case TPD_Q_LINEINDEX:
     case TPD_Q_SETSEL:
     case TPD_Q_LENGTH_PROBES:
+    case TPD_Q_REPLACESEL:
       return s->counts[query];
     case TPD_Q_UNDO_DEPTH:
       return static_cast<LRESULT>(s->undo.size());

@@ -283,6 +283,10 @@ LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(g_pane);
     case TPD_QUERY:
       return OnQuery(wp);
+    case TPD_HANG:
+      // A TeraPad busy with a long job: no message is answered meanwhile.
+      Sleep(static_cast<DWORD>(wp));
+      return 0;
     case WM_TIMER:
       if (wp == kEditorTimer) {
         KillTimer(wnd, kEditorTimer);

@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (o.followUpSelection != (cmd.find("/nj") == std::string::npos)) abort();
   if (o.rebuild != (cmd.find("/rj") != std::string::npos)) abort();
   if (o.selectCurrent != (cmd.find("/jm") != std::string::npos)) abort();
+  if (o.live != (cmd.find("/lv") != std::string::npos)) abort();
   if (cmd.find("/mp\"") == std::string::npos && strcmp(o.viewerPath, DEFAULT_VIEWER_PATH) != 0) abort();
   if (cmd.find("/wh") == std::string::npos && o.teraPadWindow != 0) abort();
   char line[300];

@@ -61,6 +61,30 @@ TEST(BridgeCommandLine, OptionTable) {
   EXPECT_EQ(o.teraPadWindow, 0);
 }
 
+TEST(BridgeCommandLine, LiveOption) {
+  struct Case {
+    const char* line;
+    bool live, rebuild, select;
+    int32_t window;
+  };
+  const Case cases[] = {
+      {"/lv", true, false, false, 0},
+      {"/wh4660 /lv", true, false, false, 4660},
+      {"/lv /rj /jm", true, true, true, 0},  // the entry gives /lv the lead
+      {"/mp\"C:\\lv/lv\\S.exe\"", true, false, false, 0},  // inside the path, like every option
+      {"/LV", false, false, false, 0},
+      {"/l v", false, false, false, 0},
+      {"", false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    BridgeOptions o = Parse(c.line);
+    EXPECT_EQ(o.live, c.live) << c.line;
+    EXPECT_EQ(o.rebuild, c.rebuild) << c.line;
+    EXPECT_EQ(o.selectCurrent, c.select) << c.line;
+    EXPECT_EQ(o.teraPadWindow, c.window) << c.line;
+  }
+}
+
 TEST(BridgeCommandLine, ViewerPathLengthLimit) {
   const std::string longest(259, 'a');
   BridgeOptions o = Parse(("/mp\"" + longest + "\"").c_str());

@@ -21,6 +21,8 @@ int StopDdeService();
 std::string AnswerRequest(const char* item);
 bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData);
 bool CarryOutExecute(const char* command);
+// A poke's whole data as text, up to its first NUL or the end of the data.
+std::string ReadWholeText(HDDEDATA data);
 
 // The rebuild transaction (outline transfer).
 void BeginOutlineTransfer(const char* fileName);  // "__FileName__"

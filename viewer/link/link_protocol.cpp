@@ -6,6 +6,7 @@
 #include "common/link_names.h"
 #include "common/text_rules.h"
 #include "viewer/link/link.h"
+#include "viewer/link/live_items.h"
 #include "viewer/res/resource.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
@@ -34,21 +35,6 @@ std::string SelectedHeadingPath() {
   return sel ? BuildHeadingPath(g_hTree, sel) : std::string();
 }
 
-// "__SelectItem__" takes its heading path whole, however long it is; the
-// text ends at the first NUL or at the end of the data.
-std::string ReadWholeText(HDDEDATA data) {
-  std::string text;
-  if (!data) return text;
-  DWORD size = DdeGetData(data, nullptr, 0, 0);
-  if (size == 0) return text;
-  text.resize(size);
-  DWORD got = DdeGetData(data, reinterpret_cast<LPBYTE>(&text[0]), size, 0);
-  text.resize(got < size ? got : size);
-  size_t nul = text.find('\0');
-  if (nul != std::string::npos) text.resize(nul);
-  return text;
-}
-
 void SelectItemByPath(HDDEDATA data) {
   RestoreIfMinimized(g_hMainWnd);
   std::string path = ReadWholeText(data);
@@ -68,7 +54,24 @@ void KeyDownToTree(WPARAM key) { SendMessageA(g_hTree, WM_KEYDOWN, key, 0); }
 
 }  // namespace
 
+// "__SelectItem__" takes its heading path whole, however long it is; the
+// text ends at the first NUL or at the end of the data.
+std::string ReadWholeText(HDDEDATA data) {
+  std::string text;
+  if (!data) return text;
+  DWORD size = DdeGetData(data, nullptr, 0, 0);
+  if (size == 0) return text;
+  text.resize(size);
+  DWORD got = DdeGetData(data, reinterpret_cast<LPBYTE>(&text[0]), size, 0);
+  text.resize(got < size ? got : size);
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
 std::string AnswerRequest(const char* item) {
+  CountLinkTransaction();
+  if (strcmp(item, ITEM_LINKCOUNT) == 0) return LinkCountText();
   std::string answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {
     answer = pendingRequest;
@@ -89,6 +92,8 @@ std::string AnswerRequest(const char* item) {
 }
 
 bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
+  CountLinkTransaction();
+  if (CarryOutLivePoke(item, wholeData)) return true;
   if (strcmp(item, ITEM_FILENAME) == 0) {
     BeginOutlineTransfer(data);
   } else if (strcmp(item, ITEM_HIDEHANDLE) == 0) {
@@ -118,6 +123,7 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
 }
 
 bool CarryOutExecute(const char* command) {
+  CountLinkTransaction();
   struct TreeCommand {
     const char* name;
     UINT message;

@@ -5,21 +5,31 @@
 
 #include "common/text_rules.h"
 #include "viewer/link/link.h"
+#include "viewer/link/live_items.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/tree_expansion_memory.h"
 #include "viewer/tree/tree_tools.h"
 
 char currentFileText[256];
 
 void BeginOutlineTransfer(const char* fileName) {
   CopyBounded(currentFileText, sizeof currentFileText, fileName);
+  ForgetLiveRebuild();
   SetBusy(true);
   SetStatusText("再構成中");
 }
 
 void StartOutlineFile() {
-  RestoreIfMinimized(g_hMainWnd);
+  // A live rebuild follows the writer's typing: it leaves the window as it is
+  // and always keeps what the user had opened.
+  const bool live = TakeLiveRebuild();
+  if (!live) RestoreIfMinimized(g_hMainWnd);
+  if (live || g_settings.keepExpansion)
+    RememberExpansion(ReadDecimal(currentFileId));
+  else
+    ForgetExpansion();
   char composed[256];
   // The ID stays whole so that the node can be found again; a long name is
   // shortened instead.
@@ -39,4 +49,5 @@ void EndOutlineTransfer() {
   if (!strstr(g_statusText, "警告")) SetStatusText("");
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth), 0);
+  RestoreExpansion();
 }

@@ -67,6 +67,7 @@
 #define IDC_OPT_ACTIVATE 120
 #define IDC_OPT_LINK 121
 #define IDC_OPT_TOPMOST 122
+#define IDC_OPT_KEEPEXPANSION 123
 
 /* About dialog */
 #define IDC_ABOUT_LINK 201

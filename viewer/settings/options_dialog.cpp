@@ -8,6 +8,7 @@
 
 #include "common/text_rules.h"
 #include "viewer/res/resource.h"
+#include "viewer/settings/chooser_face.h"
 #include "viewer/settings/ini_values.h"
 #include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/shell.h"
@@ -31,7 +32,10 @@ struct WorkingCopies {
 WorkingCopies g_work;
 
 // The font made from the font chooser's last result, and whether it was
-// chosen during this opening of the dialog.
+// chosen during this opening of the dialog. While the dialog is open it is
+// kept from deletion (KeepTreeFont): a settings refresh that arrives through
+// the dialog's loop replaces the tree's font but must not delete this one,
+// which 設定 may still put into the tree.
 HFONT g_chosenFont;
 bool g_fontChosenNow;
 
@@ -70,6 +74,7 @@ BOOL OnInitDialog(HWND dlg) {
   CheckDlgButton(dlg, IDC_OPT_ACTIVATE, s.activateEditorAfterJump ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_OPT_LINK, s.linkWithEditor ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_OPT_TOPMOST, s.topmost ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, IDC_OPT_KEEPEXPANSION, s.keepExpansion ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
 
@@ -106,28 +111,36 @@ void OnFontButton(HWND dlg) {
   CopyFaceName(lf.lfFaceName, g_work.fontName);
   lf.lfHeight = g_work.fontHeight;
   lf.lfCharSet = static_cast<BYTE>(g_work.fontCharset);
+  // Vertical faces would turn the tree's text on its side; and a start on a
+  // face the chooser does not list would open it on its first entry.
+  SettleChooserFace(&lf);
   CHOOSEFONTA cf = {};
   cf.lStructSize = sizeof cf;
   cf.hwndOwner = dlg;
   cf.lpLogFont = &lf;
-  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOVERTFONTS;
   if (!ChooseFontA(&cf)) return;
 
   lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+  HFONT font = CreateFontIndirectA(&lf);
+  // The working copies change only with a font made, so that 設定 never
+  // records a font that the tree does not get.
+  if (!font) return;
   CopyBounded(g_work.fontName, sizeof g_work.fontName, lf.lfFaceName);
   g_work.fontHeight = lf.lfHeight;
   g_work.fontCharset = lf.lfCharSet;
-  HFONT font = CreateFontIndirectA(&lf);
-  if (!font) return;
   AdoptTreeFont(font);
   g_chosenFont = font;
   g_fontChosenNow = true;
-  ReleaseUnusedTreeFonts(g_chosenFont);
+  KeepTreeFont(font);
+  // The previously chosen font goes unless the tree uses it.
+  ReleaseUnusedTreeFonts(nullptr);
 }
 
 void CloseDialog(HWND dlg, INT_PTR result) {
   EndDialog(dlg, result);
   // A font chosen but not put into the tree is not kept beyond the dialog.
+  KeepTreeFont(nullptr);
   ReleaseUnusedTreeFonts(nullptr);
   if (g_chosenFont && g_hTree &&
       reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0)) != g_chosenFont) {
@@ -169,14 +182,20 @@ void OnConfirm(HWND dlg) {
   s.activateEditorAfterJump = IsDlgButtonChecked(dlg, IDC_OPT_ACTIVATE) == BST_CHECKED ? 1 : 0;
   s.linkWithEditor = IsDlgButtonChecked(dlg, IDC_OPT_LINK) == BST_CHECKED ? 1 : 0;
   s.topmost = IsDlgButtonChecked(dlg, IDC_OPT_TOPMOST) == BST_CHECKED ? 1 : 0;
+  s.keepExpansion = IsDlgButtonChecked(dlg, IDC_OPT_KEEPEXPANSION) == BST_CHECKED ? 1 : 0;
 
   ApplyTopmost(g_hMainWnd);
   MatchHookToOption(g_hMainWnd);
-  if (g_fontChosenNow && g_chosenFont) SetTreeFont(g_chosenFont);
-
-  CopyBounded(s.fontName, sizeof s.fontName, g_work.fontName);
-  s.fontHeight = g_work.fontHeight;
-  s.fontCharset = g_work.fontCharset;
+  if (g_fontChosenNow && g_chosenFont) {
+    SetTreeFont(g_chosenFont);
+    CopyBounded(s.fontName, sizeof s.fontName, g_work.fontName);
+    s.fontHeight = g_work.fontHeight;
+    s.fontCharset = g_work.fontCharset;
+  } else {
+    // The tree keeps its font, which "__RefreshOptionDate__" may have
+    // replaced since the opening: the settings describe the font in use.
+    ReadBackTreeFont();
+  }
   s.textColor = g_work.textColor;
   s.backColor = g_work.backColor;
   s.lineColor = g_work.lineColor;

@@ -16,6 +16,7 @@ struct ViewerSettings {
   int activateEditorAfterJump;
   int linkWithEditor;
   int topmost;
+  int keepExpansion;            // rebuilds keep expanded branches and the selection
 };
 
 extern ViewerSettings g_settings;

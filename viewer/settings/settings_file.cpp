@@ -8,7 +8,7 @@
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 
-ViewerSettings g_settings = {1, "//", ".", 0, "", 0, 0, 0x000000, 0xC0C0C0, 0x808080, 1, 1, 0};
+ViewerSettings g_settings = {1, "//", ".", 0, "", 0, 0, 0x000000, 0xC0C0C0, 0x808080, 1, 1, 0, 0};
 
 namespace {
 
@@ -28,6 +28,7 @@ const char KEY_FONTCHARSET[] = "フォントキャラ";
 const char KEY_TEXTCOLOR[] = "テキスト色";
 const char KEY_BACKCOLOR[] = "背景色";
 const char KEY_LINECOLOR[] = "線色";
+const char KEY_KEEPEXPANSION[] = "再構成後も展開状態を保つ";
 const char KEY_ACTIVATE[] = "秀丸をアクティブにするか";
 const char KEY_LINK[] = "秀丸と連動するか";
 const char KEY_TOPMOST[] = "最前面にするか";
@@ -92,6 +93,7 @@ void LoadSettings(RECT* windowRect) {
   s.textColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_TEXTCOLOR, 0x000000));
   s.backColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_BACKCOLOR, 0xC0C0C0));
   s.lineColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_LINECOLOR, 0x808080));
+  s.keepExpansion = ReadNumber(SEC_TREE, KEY_KEEPEXPANSION, 0) != 0 ? 1 : 0;
   s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, 1);
   s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, 1);
   s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, 0);
@@ -122,6 +124,7 @@ void SaveSettings(HWND mainWnd) {
   WriteFormatted(SEC_TREE, KEY_TEXTCOLOR, "%#lx", static_cast<long>(s.textColor));
   WriteFormatted(SEC_TREE, KEY_BACKCOLOR, "%#lx", static_cast<long>(s.backColor));
   WriteFormatted(SEC_TREE, KEY_LINECOLOR, "%#lx", static_cast<long>(s.lineColor));
+  WriteFormatted(SEC_TREE, KEY_KEEPEXPANSION, "%ld", s.keepExpansion);
   WriteFormatted(SEC_OPTION, KEY_ACTIVATE, "%ld", s.activateEditorAfterJump);
   WriteFormatted(SEC_OPTION, KEY_LINK, "%ld", s.linkWithEditor);
   WriteFormatted(SEC_OPTION, KEY_TOPMOST, "%ld", s.topmost);

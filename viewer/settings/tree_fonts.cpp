@@ -11,6 +11,7 @@
 namespace {
 
 std::vector<HFONT> g_heldFonts;
+HFONT g_keptFont;
 
 HFONT CurrentTreeFont() {
   return g_hTree ? reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0)) : nullptr;
@@ -32,7 +33,7 @@ void ReleaseUnusedTreeFonts(HFONT keep) {
   HFONT inUse = CurrentTreeFont();
   for (size_t i = 0; i < g_heldFonts.size();) {
     HFONT f = g_heldFonts[i];
-    if (f != inUse && f != keep) {
+    if (f != inUse && f != keep && f != g_keptFont) {
       DeleteObject(f);
       g_heldFonts.erase(g_heldFonts.begin() + static_cast<long>(i));
     } else {
@@ -40,6 +41,8 @@ void ReleaseUnusedTreeFonts(HFONT keep) {
     }
   }
 }
+
+void KeepTreeFont(HFONT font) { g_keptFont = font; }
 
 void CopyFaceName(char (&faceName)[LF_FACESIZE], const char* name) {
   CopyBounded(faceName, sizeof faceName, name);

@@ -11,16 +11,31 @@
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
+namespace {
+
+// True when the shell started something for the file or program; no box of
+// its own is shown when it cannot.
+bool ShellOpen(const char* file, const char* parameters) {
+  SHELLEXECUTEINFOA sei = {};
+  sei.cbSize = sizeof sei;
+  sei.fMask = SEE_MASK_FLAG_NO_UI;
+  sei.lpFile = file;
+  sei.lpParameters = parameters;
+  sei.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExA(&sei) != FALSE;
+}
+
+}  // namespace
+
 void OpenHelp() {
   char help[MAX_PATH];
   if (!PathCombineA(help, g_exeDir, "readmeSorakane.txt")) return;
-  if (g_editorPath[0] == '\0') {
-    ShellExecuteA(nullptr, nullptr, help, nullptr, nullptr, SW_SHOWNORMAL);
-  } else {
-    // Quoted, so a folder with blanks reaches the editor as one parameter.
-    std::string param = std::string("\"") + help + "\"";
-    ShellExecuteA(nullptr, nullptr, g_editorPath, param.c_str(), nullptr, SW_SHOWNORMAL);
-  }
+  // Quoted, so a folder with blanks reaches the program as one parameter.
+  std::string quoted = std::string("\"") + help + "\"";
+  bool opened = g_editorPath[0] == '\0' ? ShellOpen(help, nullptr) : ShellOpen(g_editorPath, quoted.c_str());
+  // Without a program for text files (a fresh Wine prefix has none) the
+  // shell opens nothing; Notepad is on every Windows and every Wine.
+  if (!opened) ShellOpen("notepad.exe", quoted.c_str());
 }
 
 void DispatchCommand(HWND mainWnd, int command) {

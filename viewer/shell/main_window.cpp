@@ -16,6 +16,13 @@ namespace {
 
 HACCEL g_hAccel;
 
+// Starts take turns between the class lookup and the window's creation, so
+// that of two starts in the same moment the later one finds the earlier
+// one's window instead of making a second viewer and a second DDE service.
+const char START_MUTEX_NAME[] = "SorakaneMDIClass.start";
+// How long a start waits for its turn while another start creates its window.
+const DWORD START_TURN_WAIT_MS = 20000;
+
 struct ToolButton {
   int image;
   int command;
@@ -43,6 +50,20 @@ void LocateSettingsFile() {
   lstrcpynA(g_exeDir, module, sizeof g_exeDir);
   PathRemoveFileSpecA(g_exeDir);
   if (!PathCombineA(g_settingsPath, g_exeDir, "Sorakane.ini")) g_settingsPath[0] = '\0';
+}
+
+// Each button's tool covers the button where the bar now has it: wrapping
+// moves buttons to another row whenever the width changes.
+void PlaceToolbarTips() {
+  if (!g_hToolbar || !g_hToolbarTip) return;
+  for (int i = 0; i < 8; ++i) {
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = g_hToolbar;
+    ti.uId = static_cast<UINT_PTR>(kButtons[i].command);
+    if (!SendMessageA(g_hToolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&ti.rect))) continue;
+    SendMessageA(g_hToolbarTip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
 }
 
 void CreateToolbar(HWND hwnd) {
@@ -164,6 +185,7 @@ void OnSize(WPARAM wParam, LPARAM lParam) {
     // Wine's toolbar wraps its rows by the width it had before this size;
     // asking it once more lets the rows follow the new width at once.
     SendMessageA(g_hToolbar, TB_AUTOSIZE, 0, 0);
+    PlaceToolbarTips();
   }
   if (g_hStatus) SendMessageA(g_hStatus, WM_SIZE, wParam, lParam);
   RECT tb = {}, sb = {};
@@ -259,16 +281,20 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
-  g_hInst = hInst;
-  HWND running = FindWindowA(MAIN_CLASS_NAME, nullptr);
-  if (running) {
-    if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
-    HWND popup = GetLastActivePopup(running);
-    SetForegroundWindow(popup ? popup : running);
-    return nullptr;
-  }
+namespace {
 
+void ActivateRunningViewer(HWND running) {
+  if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+  HWND popup = GetLastActivePopup(running);
+  SetForegroundWindow(popup ? popup : running);
+  // A bridge that started this copy waits until it is idle for input; one
+  // look at the empty queue makes it so before it ends, so that the wait
+  // ends as after a start that succeeded.
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+HWND CreateMainWindow(HINSTANCE hInst, int nCmdShow) {
   WNDCLASSA wc = {};
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = MainWndProc;
@@ -286,6 +312,28 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
   g_hAccel = LoadAcceleratorsA(hInst, "IDA_KEY");
   ShowWindow(hwnd, nCmdShow);
   UpdateWindow(hwnd);
+  return hwnd;
+}
+
+}  // namespace
+
+HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
+  g_hInst = hInst;
+  // An abandoned turn (a start that died while creating) is a turn too. A
+  // start that cannot get its turn in time goes on without it.
+  HANDLE turn = CreateMutexA(nullptr, FALSE, START_MUTEX_NAME);
+  DWORD waited = turn ? WaitForSingleObject(turn, START_TURN_WAIT_MS) : WAIT_FAILED;
+  bool ownTurn = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+
+  HWND hwnd = nullptr;
+  HWND running = FindWindowA(MAIN_CLASS_NAME, nullptr);
+  if (running) {
+    ActivateRunningViewer(running);
+  } else {
+    hwnd = CreateMainWindow(hInst, nCmdShow);
+  }
+  if (ownTurn) ReleaseMutex(turn);
+  if (turn) CloseHandle(turn);
   return hwnd;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/link_names.h"
@@ -183,6 +184,33 @@ TEST_F(BridgeStartsViewer, ViewerThatCannotStartGivesMessageAndExitCodeZero) {
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr);
   EXPECT_EQ(tp.Query(TPD_Q_GETTEXT) + tp.Query(TPD_Q_TRANSFER), 0) << "no action may run";
+}
+
+// Two editor commands in the same moment while no viewer runs: each bridge
+// starts the viewer, but only one viewer may come up, and both bridges go on
+// with that one, without a failure message.
+TEST_F(BridgeStartsViewer, TwoRunsAtOnceStartOneViewerAndBothSucceed) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess first, second;
+  ASSERT_TRUE(StartDouble(first, docs, "first.txt", "//.一\r\n"));
+  ASSERT_TRUE(StartDouble(second, docs, "second.txt", "//.二\r\n"));
+  BridgeRun runs[2];
+  std::thread a([&] { runs[0] = RunBridgeProcess("/rj /nj " + WindowOption(first.mainWindow()), false); });
+  std::thread b([&] { runs[1] = RunBridgeProcess("/rj /nj " + WindowOption(second.mainWindow()), false); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(IsBridgeSuccess(runs[0])) << runs[0].Describe();
+  EXPECT_TRUE(IsBridgeSuccess(runs[1])) << runs[1].Describe();
+  // A viewer that lost the race ends by itself, at once.
+  sktest::WaitUntil([] { return sktest::CountTopLevelWindows(sktest::kViewerClass) <= 1; }, 5000);
+  EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
+  // The one viewer serves both. Whether the two transfers keep apart when
+  // they overlap is the business of the bridge's link lock, not of the start.
+  const bool firstKnown = ViewerRequest(IdText(first.mainWindow()).c_str()) == ANSWER_REGISTERED;
+  const bool secondKnown = ViewerRequest(IdText(second.mainWindow()).c_str()) == ANSWER_REGISTERED;
+  EXPECT_TRUE(firstKnown || secondKnown) << e2e::TreeText(GetDlgItem(FindWindowA(sktest::kViewerClass, nullptr), 152));
+  // Every viewer goes, so that a second one cannot outlive this test.
+  for (int i = 0; i < 3 && FindWindowA(sktest::kViewerClass, nullptr); ++i) StopStartedViewer();
 }
 
 // ---------------------------------------------------------------------------

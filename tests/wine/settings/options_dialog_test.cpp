@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "common/link_names.h"
 #include "hikite/hikite.h"
 #include "tests/wine/settings/settings_harness.h"
 #include "tests/wine/support/test_support.h"
 #include "viewer/res/resource.h"
+#include "viewer/settings/chooser_face.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 
@@ -85,6 +88,36 @@ void ChooseSwatchColour(DialogDriver& d, int swatchId, COLORREF c) {
   PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   for (int i = 0; i < 200 && IsWindow(chooser); ++i) Sleep(10);
   EXPECT_FALSE(IsWindow(chooser));
+}
+
+// Opens the font chooser with the font button, picks a bold style of the face
+// it opened on and confirms it.
+void ChooseBoldFont(DialogDriver& d) {
+  d.Press(IDC_OPT_FONT);
+  HWND chooser = d.WaitOwnedDialog(cmb1);
+  ASSERT_NE(chooser, nullptr) << "font chooser did not open";
+  HWND styles = GetDlgItem(chooser, cmb2);
+  int count = static_cast<int>(SendMessageA(styles, CB_GETCOUNT, 0, 0));
+  int bold = -1;
+  for (int i = 0; i < count && bold < 0; ++i) {
+    LRESULT weight = SendMessageA(styles, CB_GETITEMDATA, i, 0);
+    // The style list keeps the weight in the high word of each item's data.
+    if (HIWORD(weight) >= FW_BOLD || LOWORD(weight) >= FW_BOLD) bold = i;
+  }
+  ASSERT_GE(bold, 0) << "no bold style offered";
+  SendMessageA(styles, CB_SETCURSEL, bold, 0);
+  SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(cmb2, CBN_SELCHANGE), reinterpret_cast<LPARAM>(styles));
+  PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  for (int i = 0; i < 200 && IsWindow(chooser); ++i) Sleep(10);
+  EXPECT_FALSE(IsWindow(chooser));
+}
+
+// "__RefreshOptionDate__" as an editor sends it, from the driver thread: the
+// viewer's service answers it through the open dialog's modal loop.
+void RefreshSettingsOverDde() {
+  sktest::DdeTestClient dde;
+  ASSERT_TRUE(dde.ConnectViewer());
+  EXPECT_TRUE(dde.ExecuteText(CMD_REFRESHOPTION));
 }
 
 TEST_F(OptionsDialogTest, OpeningShowsTheCurrentValuesAndTheDepthControlWraps) {
@@ -283,6 +316,31 @@ TEST_F(OptionsDialogTest, TopmostTickPutsTheWindowOnTopAndUntickTakesItOff) {
   DestroyWindow(other);
 }
 
+TEST_F(OptionsDialogTest, KeepExpansionBoxShowsTheOptionAndConfirmStoresIt) {
+  for (bool tick : {true, false}) {
+    SCOPED_TRACE(tick);
+    g_settings.keepExpansion = tick ? 0 : 1;
+    Run([tick](DialogDriver& d) {
+      EXPECT_EQ(d.Text(IDC_OPT_KEEPEXPANSION), "再構成後も展開状態を保つ");
+      EXPECT_EQ(IsDlgButtonChecked(d.dialog(), IDC_OPT_KEEPEXPANSION), tick ? BST_UNCHECKED : BST_CHECKED);
+      // The box lies inside the dialog, clear of the other check box on its row.
+      RECT box, topmost, client;
+      GetWindowRect(d.item(IDC_OPT_KEEPEXPANSION), &box);
+      GetWindowRect(d.item(IDC_OPT_TOPMOST), &topmost);
+      GetClientRect(d.dialog(), &client);
+      MapWindowPoints(d.dialog(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+      EXPECT_GE(box.left, topmost.right);
+      EXPECT_LE(box.right, client.right);
+      d.SetCheck(IDC_OPT_KEEPEXPANSION, tick);
+      SeenBox seen = Confirm(d, 1000);
+      EXPECT_FALSE(seen.found) << seen.text;
+      EXPECT_TRUE(d.WaitClosed());
+    });
+    EXPECT_EQ(g_settings.keepExpansion, tick ? 1 : 0);
+    EXPECT_EQ(skset::IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構成後も展開状態を保つ"), tick ? "1" : "0");
+  }
+}
+
 TEST_F(OptionsDialogTest, HookFollowsTheLinkOption) {
   EXPECT_NE(IsHookInstalled(), 0);
   for (bool tick : {false, true}) {
@@ -319,7 +377,7 @@ TEST_F(OptionsDialogTest, ConfirmWritesEveryValueToTheSettingsFileAndFocusesTheT
   RECT r;
   GetWindowRect(g_hMainWnd, &r);
   EXPECT_EQ(skset::IniValue(e, "ウィンドウ位置", "right"), std::to_string(r.right));
-  EXPECT_EQ(e.size(), 17u);
+  EXPECT_EQ(e.size(), 18u);
 }
 
 // The font chooser: confirmed with a bold style, the chosen font becomes the
@@ -334,23 +392,7 @@ TEST_F(OptionsDialogTest, FontChosenInTheChooserIsTheTreeFontAfterConfirm) {
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0)), original);
 
   Run([original](DialogDriver& d) {
-    d.Press(IDC_OPT_FONT);
-    HWND chooser = d.WaitOwnedDialog(cmb1);
-    ASSERT_NE(chooser, nullptr) << "font chooser did not open";
-    HWND styles = GetDlgItem(chooser, cmb2);
-    int count = static_cast<int>(SendMessageA(styles, CB_GETCOUNT, 0, 0));
-    int bold = -1;
-    for (int i = 0; i < count && bold < 0; ++i) {
-      LRESULT weight = SendMessageA(styles, CB_GETITEMDATA, i, 0);
-      // The style list keeps the weight in the high word of each item's data.
-      if (HIWORD(weight) >= FW_BOLD || LOWORD(weight) >= FW_BOLD) bold = i;
-    }
-    ASSERT_GE(bold, 0) << "no bold style offered";
-    SendMessageA(styles, CB_SETCURSEL, bold, 0);
-    SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(cmb2, CBN_SELCHANGE), reinterpret_cast<LPARAM>(styles));
-    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    for (int i = 0; i < 200 && IsWindow(chooser); ++i) Sleep(10);
-    EXPECT_FALSE(IsWindow(chooser));
+    ChooseBoldFont(d);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0)), original)
         << "the chosen font waits for 設定";
     Confirm(d, 500);
@@ -363,7 +405,7 @@ TEST_F(OptionsDialogTest, FontChosenInTheChooserIsTheTreeFontAfterConfirm) {
   auto e = skset::ParseIni(skset::ReadIni());
   EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now.lfFaceName);
   EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(now.lfHeight));
-  EXPECT_EQ(e.size(), 17u) << "no other font key";
+  EXPECT_EQ(e.size(), 18u) << "no other font key";
 
   // Until the settings are applied again, which makes a normal-weight font.
   ApplySettings();
@@ -398,6 +440,166 @@ TEST_F(OptionsDialogTest, EnterActsAsConfirm) {
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(g_settings.startKey, 6);
+}
+
+// A settings refresh that arrives while the dialog is open replaces the tree's
+// font; a font chosen in the dialog before it must survive it, so that 設定
+// puts a live font into the tree and the file records that font. With
+// キャンセル the tree keeps the refreshed font, alive.
+TEST_F(OptionsDialogTest, ChosenFontSurvivesASettingsRefreshWhileTheDialogIsOpen) {
+  Run([](DialogDriver& d) {
+    ChooseBoldFont(d);
+    RefreshSettingsOverDde();
+    EXPECT_EQ(skset::TreeFont().lfWeight, FW_NORMAL) << "the refresh put its own font into the tree";
+    SeenBox box = Confirm(d, 500);
+    EXPECT_FALSE(box.found) << box.text;
+    EXPECT_TRUE(d.WaitClosed());
+  });
+  HFONT tree = reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0));
+  ASSERT_EQ(GetObjectType(tree), static_cast<DWORD>(OBJ_FONT)) << "the tree was handed a deleted font";
+  LOGFONTA now = skset::TreeFont();
+  EXPECT_GE(now.lfWeight, FW_BOLD);
+  EXPECT_STREQ(g_settings.fontName, now.lfFaceName);
+  EXPECT_EQ(g_settings.fontHeight, now.lfHeight);
+  auto e = skset::ParseIni(skset::ReadIni());
+  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now.lfFaceName);
+  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(now.lfHeight));
+  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントキャラ"), std::to_string(now.lfCharSet));
+
+  Run([](DialogDriver& d) {
+    ChooseBoldFont(d);
+    RefreshSettingsOverDde();
+    d.Press(IDCANCEL);
+    EXPECT_TRUE(d.WaitClosed());
+  });
+  tree = reinterpret_cast<HFONT>(SendMessageA(g_hTree, WM_GETFONT, 0, 0));
+  EXPECT_EQ(GetObjectType(tree), static_cast<DWORD>(OBJ_FONT));
+  EXPECT_EQ(skset::TreeFont().lfWeight, FW_NORMAL) << "キャンセル leaves the refreshed font";
+}
+
+// Without the font button, 設定 leaves the tree's font as it is; when a
+// refresh changed that font while the dialog was open, the file written by
+// 設定 records the font the tree now has, not the one it had at opening.
+TEST_F(OptionsDialogTest, ConfirmAfterARefreshRecordsTheTreeFontInUse) {
+  const LONG before = skset::TreeFont().lfHeight;
+  const LONG refreshed = before == -20 ? -24 : -20;
+  Run([refreshed](DialogDriver& d) {
+    skset::WriteIni("[ツリー]\r\nフォントの高さ=" + std::to_string(refreshed) + "\r\n");
+    RefreshSettingsOverDde();
+    EXPECT_EQ(skset::TreeFont().lfHeight, refreshed);
+    SeenBox box = Confirm(d, 500);
+    EXPECT_FALSE(box.found) << box.text;
+    EXPECT_TRUE(d.WaitClosed());
+  });
+  LOGFONTA now = skset::TreeFont();
+  EXPECT_EQ(now.lfHeight, refreshed);
+  EXPECT_EQ(g_settings.fontHeight, refreshed);
+  auto e = skset::ParseIni(skset::ReadIni());
+  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォントの高さ"), std::to_string(refreshed));
+  EXPECT_EQ(skset::IniValue(e, "ツリー", "フォント名"), now.lfFaceName);
+}
+
+// Every horizontal face the chooser lists (font enumeration), with the
+// character sets it is listed with.
+struct Listed {
+  std::set<std::string> faces;
+  std::set<std::pair<std::string, int>> withCharset;
+};
+
+int CALLBACK NoteListed(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM lp) {
+  Listed* l = reinterpret_cast<Listed*>(lp);
+  if (lf->lfFaceName[0] != '@') {
+    l->faces.insert(lf->lfFaceName);
+    l->withCharset.insert({lf->lfFaceName, lf->lfCharSet});
+  }
+  return 1;
+}
+
+Listed ListedFaces() {
+  Listed l;
+  HDC dc = GetDC(nullptr);
+  LOGFONTA all = {};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExA(dc, &all, NoteListed, reinterpret_cast<LPARAM>(&l), 0);
+  ReleaseDC(nullptr, dc);
+  return l;
+}
+
+// The chooser's starting face: a listed face stays; a substitute name, a
+// vertical face or a face that is not installed becomes a listed horizontal
+// face of the same character set; height and character set are kept.
+TEST(ChooserFace, StartsOnAListedHorizontalFace) {
+  Listed listed = ListedFaces();
+  ASSERT_FALSE(listed.faces.empty());
+  std::string someShiftJis, someAnsi;
+  for (const auto& fc : listed.withCharset) {
+    if (fc.second == SHIFTJIS_CHARSET && someShiftJis.empty()) someShiftJis = fc.first;
+    if (fc.second == ANSI_CHARSET && someAnsi.empty()) someAnsi = fc.first;
+  }
+  ASSERT_FALSE(someShiftJis.empty()) << "no Japanese face installed";
+  struct Case {
+    std::string face;
+    int charset;
+    bool staysAsItIs;
+  };
+  const Case cases[] = {
+      {"MS Shell Dlg", SHIFTJIS_CHARSET, false},  // the default GUI font's face under Wine: a substitute
+      {"@" + someShiftJis, SHIFTJIS_CHARSET, false},
+      {"No Such Face Anywhere", SHIFTJIS_CHARSET, false},
+      {"No Such Face Anywhere", ANSI_CHARSET, false},
+      {someShiftJis, SHIFTJIS_CHARSET, true},
+      {someAnsi, ANSI_CHARSET, true},
+  };
+  for (const Case& c : cases) {
+    if (c.face.empty()) continue;
+    LOGFONTA lf = {};
+    lf.lfHeight = -12;
+    lf.lfCharSet = static_cast<BYTE>(c.charset);
+    lstrcpynA(lf.lfFaceName, c.face.c_str(), LF_FACESIZE);
+    SettleChooserFace(&lf);
+    std::string got = lf.lfFaceName;
+    EXPECT_EQ(lf.lfHeight, -12) << c.face;
+    EXPECT_EQ(lf.lfCharSet, c.charset) << c.face;
+    EXPECT_NE(got[0], '@') << c.face;
+    if (c.staysAsItIs) {
+      EXPECT_EQ(got, c.face);
+    } else {
+      EXPECT_TRUE(listed.withCharset.count({got, c.charset})) << c.face << " became " << got;
+    }
+  }
+}
+
+// The chooser itself, opened by the font button on the tree's default font:
+// no vertical face in its list, and it opens on a listed horizontal face at
+// the size of the tree's font, not on its first entry at size 6.
+TEST_F(OptionsDialogTest, FontChooserListsNoVerticalFaceAndOpensOnTheTreeFontSize) {
+  LOGFONTA tree = skset::TreeFont();
+  HDC dc = GetDC(nullptr);
+  const int points = MulDiv(tree.lfHeight < 0 ? -tree.lfHeight : tree.lfHeight, 72, GetDeviceCaps(dc, LOGPIXELSY));
+  ReleaseDC(nullptr, dc);
+  Listed listed = ListedFaces();
+  Run([&](DialogDriver& d) {
+    d.Press(IDC_OPT_FONT);
+    HWND chooser = d.WaitOwnedDialog(cmb1);
+    ASSERT_NE(chooser, nullptr) << "font chooser did not open";
+    HWND faces = GetDlgItem(chooser, cmb1);
+    int count = static_cast<int>(SendMessageA(faces, CB_GETCOUNT, 0, 0));
+    EXPECT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+      char face[LF_FACESIZE + 8] = "";
+      if (SendMessageA(faces, CB_GETLBTEXTLEN, i, 0) < static_cast<LRESULT>(sizeof face))
+        SendMessageA(faces, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(face));
+      EXPECT_NE(face[0], '@') << "vertical face listed: " << face;
+    }
+    char start[LF_FACESIZE + 8] = "";
+    GetDlgItemTextA(chooser, cmb1, start, sizeof start);
+    EXPECT_NE(start[0], '@') << start;
+    EXPECT_TRUE(listed.faces.count(start)) << "opened on " << start;
+    char size[16] = "";
+    GetDlgItemTextA(chooser, cmb3, size, sizeof size);
+    EXPECT_EQ(std::string(size), std::to_string(points)) << "opened on " << start << " at " << size;
+    d.CloseAll();
+  });
 }
 
 }  // namespace

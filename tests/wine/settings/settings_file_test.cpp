@@ -33,7 +33,8 @@ const char* const kTableOrder[][2] = {
     {"ウィンドウ位置", "bottom"}, {"秀丸", "起動キー"},               {"見出し", "見出し文字列"},
     {"見出し", "ランク文字"},     {"ツリー", "展開する深さ"},         {"ツリー", "フォント名"},
     {"ツリー", "フォントの高さ"}, {"ツリー", "フォントキャラ"},       {"ツリー", "テキスト色"},
-    {"ツリー", "背景色"},         {"ツリー", "線色"},                 {"オプション", "秀丸をアクティブにするか"},
+    {"ツリー", "背景色"},         {"ツリー", "線色"},                 {"ツリー", "再構成後も展開状態を保つ"},
+    {"オプション", "秀丸をアクティブにするか"},
     {"オプション", "秀丸と連動するか"}, {"オプション", "最前面にするか"},
 };
 
@@ -58,6 +59,7 @@ TEST_F(SettingsFileTest, NoFileGivesDefaultsAndShutdownWritesEveryKeyInOrder) {
   EXPECT_EQ(g_settings.activateEditorAfterJump, 1);
   EXPECT_EQ(g_settings.linkWithEditor, 1);
   EXPECT_EQ(g_settings.topmost, 0);
+  EXPECT_EQ(g_settings.keepExpansion, 0);
   EXPECT_FALSE(GetWindowLongA(g_hMainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
   LOGFONTA font = skset::TreeFont();
@@ -73,7 +75,7 @@ TEST_F(SettingsFileTest, NoFileGivesDefaultsAndShutdownWritesEveryKeyInOrder) {
   }
   const char* const expected[] = {
       "0", "0", "150", "300", "1", "//", ".", "0", font.lfFaceName, nullptr, nullptr,
-      "0", "0xc0c0c0", "0x808080", "1", "1", "0"};
+      "0", "0xc0c0c0", "0x808080", "0", "1", "1", "0"};
   for (size_t i = 0; i < entries.size(); ++i) {
     if (expected[i]) {
       EXPECT_EQ(entries[i].value, expected[i]) << entries[i].key;
@@ -255,6 +257,18 @@ TEST_F(SettingsFileTest, EditorPathIsKeptWhenTheFileIsWritten) {
   EXPECT_STREQ(g_editorPath, "C:\\秀丸\\Hidemaru.exe");
   CloseViewer();
   EXPECT_EQ(IniValue(skset::ParseIni(skset::ReadIni()), "秀丸", "フルパス"), "C:\\秀丸\\Hidemaru.exe");
+}
+
+TEST_F(SettingsFileTest, KeepExpansionKeyReadsAnyNumberOtherThanZeroAsOn) {
+  const char* const cases[][2] = {{"1", "1"}, {"0", "0"}, {"7", "1"}, {"", "0"}, {"x", "0"}, {"-1", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    skset::WriteIni(std::string("[ツリー]\r\n再構成後も展開状態を保つ=") + c[0] + "\r\n");
+    StartViewer();
+    EXPECT_EQ(g_settings.keepExpansion, c[1][0] - '0');
+    CloseViewer();
+    EXPECT_EQ(IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構成後も展開状態を保つ"), c[1]);
+  }
 }
 
 TEST_F(SettingsFileTest, HookFollowsTheOption) {

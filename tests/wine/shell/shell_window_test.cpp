@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,99 @@ TEST_F(ShellWindow, CommandsWithoutActionDoNothing) {
   EXPECT_TRUE(IsWindow(main_));
   EXPECT_EQ(GetForegroundWindow(), before);
   EXPECT_EQ(GetWindow(main_, GW_ENABLEDPOPUP), nullptr);  // no dialog opened
+}
+
+// Each button's tool covers that button wherever the bar has put it: a fresh
+// viewer at the default 150 x 300 wraps its last buttons to a second row
+// before any resize, and the tips must follow them there and back on every
+// resize. A window of its own, so that it starts as a user's does.
+TEST(ToolbarTips, FollowTheButtonsWhenTheBarWraps) {
+  // The viewer's settings file beside the program, not in the test's folder.
+  char ini[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, ini, sizeof ini);
+  char* slash = strrchr(ini, '\\');
+  ASSERT_TRUE(slash);
+  lstrcpyA(slash + 1, "Sorakane.ini");
+  DeleteFileA(ini);
+  HWND main = StartViewerWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+  ASSERT_TRUE(main);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  const int commands[8] = {400, 401, 403, 408, 409, 407, 410, 406};
+  auto checkTools = [&](const char* when) {
+    for (int i = 0; i < 8; ++i) {
+      RECT button = {};
+      SendMessageA(g_hToolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+      TOOLINFOA ti = {};
+      ti.cbSize = sizeof ti;
+      ti.hwnd = g_hToolbar;
+      ti.uId = static_cast<UINT_PTR>(commands[i]);
+      ASSERT_TRUE(SendMessageA(g_hToolbarTip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&ti))) << when << i;
+      EXPECT_TRUE(EqualRect(&ti.rect, &button))
+          << when << " button " << i << ": tool " << ti.rect.left << "," << ti.rect.top << "-" << ti.rect.right
+          << "," << ti.rect.bottom << ", button " << button.left << "," << button.top << "-" << button.right << ","
+          << button.bottom;
+      // The tip control finds this button's tool under the button's middle.
+      TTHITTESTINFOA hit = {};
+      hit.hwnd = g_hToolbar;
+      hit.pt.x = (button.left + button.right) / 2;
+      hit.pt.y = (button.top + button.bottom) / 2;
+      hit.ti.cbSize = sizeof hit.ti;
+      EXPECT_TRUE(SendMessageA(g_hToolbarTip, TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit))) << when << i;
+      EXPECT_EQ(hit.ti.uId, static_cast<UINT_PTR>(commands[i])) << when << " button " << i;
+    }
+  };
+  auto rows = [&] {
+    RECT first = {}, last = {};
+    SendMessageA(g_hToolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    SendMessageA(g_hToolbar, TB_GETITEMRECT, 7, reinterpret_cast<LPARAM>(&last));
+    return last.top > first.top ? 2 : 1;
+  };
+  auto rowsAt = [&](int width, int height) {
+    SetWindowPos(main, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+    return rows();
+  };
+  RECT r;
+  GetWindowRect(main, &r);
+  EXPECT_EQ(r.right - r.left, 150);
+  EXPECT_EQ(rows(), 2) << "the default window holds the buttons on two rows";
+  checkTools("as started");
+  // The pointer resting on a second-row button shows that button's tip.
+  auto pump = [&](DWORD ms, const std::function<bool()>& until) {
+    DWORD end = GetTickCount() + ms;
+    while (GetTickCount() < end) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      if (until && until()) return true;
+      Sleep(10);
+    }
+    return false;
+  };
+  for (int i : {6, 7}) {
+    RECT button = {};
+    SendMessageA(g_hToolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+    POINT p = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ClientToScreen(g_hToolbar, &p);
+    SetCursorPos(p.x + 100, p.y + 150);  // away first, so the tip closes
+    pump(3000, [] { return !IsWindowVisible(g_hToolbarTip); });
+    SetCursorPos(p.x, p.y);
+    EXPECT_TRUE(pump(3000, [] { return IsWindowVisible(g_hToolbarTip) != 0; })) << "no tip over button " << i;
+    TOOLINFOA current = {};
+    current.cbSize = sizeof current;
+    EXPECT_TRUE(SendMessageA(g_hToolbarTip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&current)));
+    EXPECT_EQ(current.uId, static_cast<UINT_PTR>(commands[i])) << "button " << i;
+  }
+  SetCursorPos(0, 600);
+  ASSERT_EQ(rowsAt(480, 300), 1);
+  checkTools("480 x 300");
+  ASSERT_EQ(rowsAt(150, 300), 2);
+  checkTools("150 x 300 again");
+  rowsAt(100, 300);
+  checkTools("100 x 300");
+  SendMessageA(main, WM_CLOSE, 0, 0);
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+  }
+  DeleteFileA(ini);
 }
 
 }  // namespace

@@ -1,0 +1,240 @@
+// Live mode: the bridge stays with one TeraPad window and keeps the viewer in
+// step with it. A few times a second it looks at cheap signs of change (the
+// caret, the last line and where it starts); only when one of them changed
+// does it read the text, and only when the heading lines or the caret's
+// section changed does it talk to the viewer.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bridge/modes/link_lock.h"
+#include "bridge/modes/messages.h"
+#include "bridge/modes/modes.h"
+#include "bridge/modes/outline_transfer.h"
+#include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/terapad.h"
+#include "common/heading_list.h"
+#include "common/link_names.h"
+
+namespace {
+
+const DWORD POLL_MS = 250;
+// The text length is asked at every so many looks only: under Wine a
+// cross-process WM_GETTEXTLENGTH makes both programs convert the whole text
+// (about 60 ms for 4 MB). It catches what the other signs miss: an edit
+// inside the last line that leaves the caret where it was (Delete there).
+const unsigned LENGTH_EVERY_LOOKS = 20;
+const char LIVE_EVENT_PREFIX[] = "Local\\Tobikane.Live.";
+const char MSG_NO_TERAPAD[] = "ライブ表示するTeraPadがありません";
+const char MSG_NEEDS_073[] =
+    "32,760バイトを超える文書のライブ表示にはTeraPad 0.73以降が必要です。\n"
+    "(この版のTeraPadからは文書に手を加えずに全文を読めません)";
+
+// One event per TeraPad window: a second "/lv" for the same window finds it
+// and sets it, which ends the running one.
+std::string LiveEventName(HWND wnd) {
+  char name[64];
+  snprintf(name, sizeof name, "%s%u", LIVE_EVENT_PREFIX,
+           static_cast<unsigned>(reinterpret_cast<UINT_PTR>(wnd)));
+  return name;
+}
+
+// What one look sees. Any edit before the last line moves the last line's
+// start; typing and deleting backwards move the caret.
+struct Signs {
+  DWORD caret = 0;           // selection start, bytes
+  LRESULT lastLine = -1;
+  LRESULT lastLineStart = -1;
+  LRESULT length = -1;       // bytes of text, as last measured
+  bool operator==(const Signs& o) const {
+    return caret == o.caret && lastLine == o.lastLine && lastLineStart == o.lastLineStart && length == o.length;
+  }
+};
+
+// A TeraPad that hangs must not hang the bridge with it: a look that gets no
+// answer in time counts as seeing nothing new, and the loop still hears the
+// toggle and sees the window close.
+const UINT LOOK_TIMEOUT_MS = 1000;
+
+bool Ask(HWND pane, UINT msg, WPARAM wp, LPARAM lp, LRESULT* answer) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(pane, msg, wp, lp, SMTO_ABORTIFHUNG, LOOK_TIMEOUT_MS, &result)) return false;
+  *answer = static_cast<LRESULT>(result);
+  return true;
+}
+
+// False when TeraPad did not answer every question.
+bool LookAt(HWND pane, bool measureLength, Signs* s) {
+  LRESULT ignored = 0;
+  DWORD end = 0;
+  // The return value cannot carry offsets above 65,535; the pointers can.
+  if (!Ask(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&s->caret), reinterpret_cast<LPARAM>(&end), &ignored))
+    return false;
+  // Past the end of the text, as in any multi-line edit: the last line.
+  if (!Ask(pane, EM_LINEFROMCHAR, static_cast<WPARAM>(0x7FFFFFFF), 0, &s->lastLine)) return false;
+  if (!Ask(pane, EM_LINEINDEX, static_cast<WPARAM>(s->lastLine), 0, &s->lastLineStart)) return false;
+  return !measureLength || Ask(pane, WM_GETTEXTLENGTH, 0, 0, &s->length);
+}
+
+// Waits up to ms for the stop event, dispatching what comes for the
+// thread's DDE windows meanwhile. True when the event was set.
+bool WaitForStop(HANDLE stop, DWORD ms) {
+  const DWORD begin = GetTickCount();
+  for (;;) {
+    const DWORD spent = GetTickCount() - begin;
+    if (spent >= ms) return false;
+    const DWORD r = MsgWaitForMultipleObjects(1, &stop, FALSE, ms - spent, QS_ALLINPUT);
+    if (r == WAIT_OBJECT_0) return true;
+    if (r != WAIT_OBJECT_0 + 1) return false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+}
+
+HeadingSyntaxRule RuleOf(const HeadingSyntax& syntax) {
+  return HeadingSyntaxRule{syntax.marker, syntax.headingString.size(), syntax.rankChars, syntax.lineStart};
+}
+
+class CLiveSession {
+ public:
+  CLiveSession(cls_TeraPad& accessor, const std::string& fileId) : m_accessor(accessor), m_fileId(fileId) {}
+
+  // False when the session has to end (the reason has been shown).
+  bool Poll();
+
+ private:
+  bool SendToViewer(const std::string& text, HeadingList& list, long section, DWORD caret, bool transfer);
+  std::string CurrentFileName() const;
+
+  cls_TeraPad& m_accessor;
+  std::string m_fileId;
+  HeadingSyntax m_syntax;    // as the viewer answered it
+  HeadingSyntaxRule m_rule{};  // the same, for the heading list
+  bool m_haveSyntax = false;
+  bool m_viewerKnowsExtensions = false;
+  bool m_sent = false;       // the outline has reached the viewer once
+  Signs m_signs;             // what the last read was made for
+  unsigned m_looks = 0;
+  HeadingList m_list;        // what the viewer shows
+  long m_section = -2;       // the section the viewer has selected
+  std::string m_text;        // reused between reads
+};
+
+bool CLiveSession::Poll() {
+  const bool measure = m_looks++ % LENGTH_EVERY_LOOKS == 0;
+  Signs signs = m_signs;
+  if (!LookAt(m_accessor.EditorPane(), measure, &signs)) return true;
+  if (m_sent && signs == m_signs) return true;
+  const DWORD caret = signs.caret;
+
+  bool tooLong = false;
+  if (!m_accessor.ReadTextUntouched(m_text, &tooLong)) {
+    if (!tooLong) return true;  // changing under the read: again at the next look
+    ShowBridgeMessage(MSG_NEEDS_073, CAPTION_ERROR);
+    return false;
+  }
+  HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
+  const bool transfer = !m_sent || !m_haveSyntax || !SameOutline(list, m_list);
+  const long section = SectionAt(list, caret);
+  // With "/nj" the outline alone is kept in step, as "/rj /nj" sends it.
+  if (transfer || (g_followUpSelection && section != m_section)) {
+    if (!SendToViewer(m_text, list, section, caret, transfer)) return true;  // kept for the next look
+  }
+  m_list.swap(list);
+  signs.length = static_cast<LRESULT>(m_text.size());
+  m_signs = signs;
+  return true;
+}
+
+// The document may have been saved under a name, or another one opened in
+// the window, since the session began: the name is read for every rebuild.
+std::string CLiveSession::CurrentFileName() const {
+  std::string path;
+  HWND pathWnd = FindWindowExA(m_accessor.MainWindow(), nullptr, "TEdit", nullptr);
+  const LRESULT length = pathWnd ? SendMessageA(pathWnd, WM_GETTEXTLENGTH, 0, 0) : 0;
+  if (length > 0 && length < 32768) {
+    path.resize(static_cast<size_t>(length) + 1);
+    const LRESULT got = SendMessageA(pathWnd, WM_GETTEXT, path.size(), reinterpret_cast<LPARAM>(&path[0]));
+    path.resize(got > 0 && got <= length ? static_cast<size_t>(got) : 0);
+  }
+  char name[260];
+  DocumentFileName(path.c_str(), name, sizeof name);
+  return name;
+}
+
+// The rebuild (when the headings changed) and the selection of the caret's
+// section, as one exchange under the link lock. False when the lock could not
+// be had or the viewer did not answer: the next look tries again.
+bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long section, DWORD caret,
+                                bool transfer) {
+  CLinkLock lock;
+  if (!lock.Held()) return false;
+  CDdeClient& client = ViewerClient();
+  if (!client.Connect()) return false;
+  if (transfer) {
+    // The syntax is asked once: every request of it also drops a request the
+    // user has just made in the viewer and that a woken bridge has yet to
+    // fetch.
+    if (!m_haveSyntax) {
+      m_syntax = RequestHeadingSyntax(client);
+      m_rule = RuleOf(m_syntax);
+      m_haveSyntax = true;
+      list = BuildHeadingList(text.data(), text.size(), m_rule);
+      section = SectionAt(list, caret);
+    }
+    const std::string fileName = CurrentFileName();
+    OutlineDocument document{fileName.c_str(), m_fileId.c_str(), text.c_str(), text.size()};
+    if (m_viewerKnowsExtensions) document.beforeStartItem = ITEM_LIVERESET;
+    const OutlineTransferResult result = TransferOutline(client, m_syntax, document);
+    if (result.viewerKnowsExtensions) m_viewerKnowsExtensions = true;
+  }
+  int selected = 1;
+  if (g_followUpSelection) {
+    const std::string path = SectionPath(list, section);
+    selected = client.Poke(m_viewerKnowsExtensions ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
+  }
+  client.Disconnect();
+  // A viewer that did not take the selection (busy with another client's
+  // exchange, or ending) gets all of it again at the next look.
+  if (!selected) return false;
+  m_sent = true;
+  m_section = section;
+  return true;
+}
+
+}  // namespace
+
+void RunLiveMode() {
+  if (!g_teraPadWnd) {
+    ShowBridgeMessage(MSG_NO_TERAPAD, CAPTION_ERROR);
+    return;
+  }
+  HANDLE stop = CreateEventA(nullptr, FALSE, FALSE, LiveEventName(g_teraPadWnd).c_str());
+  if (!stop) return;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    SetEvent(stop);
+    CloseHandle(stop);
+    return;
+  }
+  if (!EnsureViewer()) {
+    CloseHandle(stop);
+    return;
+  }
+  {
+    cls_TeraPad accessor(g_teraPadWnd);
+    if (!accessor.EditorPane()) {
+      ShowBridgeMessage(MSG_NO_TERAPAD, CAPTION_ERROR);
+    } else {
+      CLiveSession session(accessor, FileIdText(accessor.MainWindow()));
+      while (session.Poll()) {
+        if (WaitForStop(stop, POLL_MS)) break;
+        if (!IsWindow(accessor.MainWindow()) || !ViewerWindowExists()) break;
+      }
+    }
+  }
+  CloseHandle(stop);
+}

@@ -1,0 +1,41 @@
+// The heading lines of one text as a list, for a sender that keeps a copy of
+// the text and wants to know what changed: the list itself, the section that
+// holds a caret, that section's heading path, and whether two lists give the
+// same outline. Window-free; offsets are bytes into the text given.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct HeadingSyntaxRule {
+  std::string marker;         // heading string, then the rank characters
+  size_t headingStringLen;    // the rank is counted from this byte of a heading
+  std::string rankChars;      // only the first byte counts
+  bool lineStart;             // the marker counts only at a line's start
+};
+
+struct HeadingEntry {
+  size_t lineStart;   // offset of the first byte of the heading's line
+  std::string line;   // from the marker to the line end, as it is sent
+  unsigned rank;
+};
+
+typedef std::vector<HeadingEntry> HeadingList;
+
+// Every heading line of the text, in text order, found exactly as the
+// outline transfer finds them (ScanHeadlines).
+HeadingList BuildHeadingList(const char* text, size_t len, const HeadingSyntaxRule& rule);
+
+// True when both lists give the viewer the same outline: the same heading
+// lines in the same order. Where they stand in the text does not matter.
+bool SameOutline(const HeadingList& a, const HeadingList& b);
+
+// The index of the heading whose section holds the caret (the last heading
+// whose line starts at or before the caret offset); -1 above the first.
+long SectionAt(const HeadingList& list, size_t caretOffset);
+
+// The heading path of a section: its heading and, above it, for each smaller
+// rank the nearest heading of that rank, outermost first, joined by the
+// three-backslash separator; the climb ends at a heading of rank 1 or at the
+// top. The empty text for -1 (the file itself).
+std::string SectionPath(const HeadingList& list, long section);

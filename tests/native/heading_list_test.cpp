@@ -1,0 +1,149 @@
+#include "common/heading_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+HeadingSyntaxRule Rule(const std::string& headingString = "//", const std::string& rankChars = ".") {
+  return HeadingSyntaxRule{headingString + rankChars, headingString.size(), rankChars, headingString.empty()};
+}
+
+HeadingList List(const std::string& text, const HeadingSyntaxRule& rule = Rule()) {
+  return BuildHeadingList(text.data(), text.size(), rule);
+}
+
+std::vector<std::string> Lines(const HeadingList& list) {
+  std::vector<std::string> out;
+  for (const HeadingEntry& e : list) out.push_back(e.line);
+  return out;
+}
+
+const char kDoc[] =
+    "preamble\r\n"        // 0
+    "//.A\r\n"            // 10
+    "body a\r\n"          // 16
+    "//..B\r\n"           // 24
+    "//...C\r\n"          // 31
+    "//...D\r\n"          // 39
+    "text //..E tail\n"   // 47: a heading after program text
+    "//.F";               // 63, no line break at the end
+
+TEST(HeadingList, FindsEveryHeadingWithItsLineAndRank) {
+  const HeadingList list = List(kDoc);
+  ASSERT_EQ(Lines(list), (std::vector<std::string>{"//.A", "//..B", "//...C", "//...D", "//..E tail", "//.F"}));
+  const size_t starts[] = {10, 24, 31, 39, 47, 63};
+  const unsigned ranks[] = {1, 2, 3, 3, 2, 1};
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].lineStart, starts[i]) << i;
+    EXPECT_EQ(list[i].rank, ranks[i]) << i;
+  }
+}
+
+TEST(HeadingList, LineEndsAndSyntaxes) {
+  struct Case {
+    std::string text;
+    HeadingSyntaxRule rule;
+    std::vector<std::string> lines;
+    std::vector<size_t> starts;
+  };
+  const Case cases[] = {
+      {"//.a\n//.b\r//.c\r\n", Rule(), {"//.a", "//.b", "//.c"}, {0, 5, 10}},  // LF, lone CR, CRLF
+      {"#**Usage\r\n# no\r\n#*x", Rule("#", "*"), {"#**Usage", "#*x"}, {0, 16}},
+      // An empty heading string: only lines that begin with the rank character.
+      {".one\r\n x.two\r\n..three", Rule("", "."), {".one", "..three"}, {0, 14}},
+      {"", Rule(), {}, {}},
+      {"//.a", Rule("", ""), {}, {}},  // an empty marker finds nothing
+      {"//.a //.b\r\n", Rule(), {"//.a //.b"}, {0}},  // one heading per line
+  };
+  for (const Case& c : cases) {
+    const HeadingList list = List(c.text, c.rule);
+    EXPECT_EQ(Lines(list), c.lines) << c.text;
+    std::vector<size_t> starts;
+    for (const HeadingEntry& e : list) starts.push_back(e.lineStart);
+    EXPECT_EQ(starts, c.starts) << c.text;
+  }
+}
+
+TEST(HeadingList, RankIsCountedAfterTheHeadingString) {
+  const HeadingList list = List("//.x\r\n//.......................y\r\n//. z");
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].rank, 1u);
+  EXPECT_EQ(list[1].rank, 23u);  // the rank rule of the bridge counts them all
+  EXPECT_EQ(list[2].rank, 1u);
+}
+
+TEST(HeadingList, SameOutlineComparesLinesInOrderNotPlaces) {
+  const std::string base = "//.A\r\nbody\r\n//..B\r\n";
+  struct Case {
+    std::string other;
+    bool same;
+  };
+  const Case cases[] = {
+      {base, true},
+      {"//.A\r\nmuch longer body text\r\n\r\n//..B\r\n", true},  // body edits only
+      {"intro\r\n//.A\r\n//..B", true},                          // moved as a block
+      {"//.A\r\nbody\r\n//..B\r\n//..C\r\n", false},             // added
+      {"//.A\r\nbody\r\n", false},                               // removed
+      {"//.A2\r\nbody\r\n//..B\r\n", false},                     // renamed
+      {"//..B\r\n//.A\r\n", false},                              // moved past each other
+      {"//.A\r\nbody\r\n//...B\r\n", false},                     // rank changed
+      {"//.A \r\nbody\r\n//..B\r\n", false},                     // a trailing blank counts
+  };
+  const HeadingList a = List(base);
+  for (const Case& c : cases) EXPECT_EQ(SameOutline(a, List(c.other)), c.same) << c.other;
+}
+
+TEST(HeadingList, SectionAtTheCaret) {
+  const HeadingList list = List(kDoc);
+  struct Case {
+    size_t caret;
+    long section;
+  };
+  const Case cases[] = {
+      {0, -1},  {9, -1},             // the preamble belongs to no heading
+      {10, 0},  {12, 0},  {20, 0},   // on A's line and in its body
+      {24, 1},  {30, 1},             // B
+      {31, 2},  {39, 3},  {46, 3},   // C, D
+      {47, 4},  {50, 4},             // a caret before the marker on E's line is in E
+      {62, 4},  {63, 5},  {67, 5},  {9999, 5},  // F and past the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(SectionAt(list, c.caret), c.section) << c.caret;
+  EXPECT_EQ(SectionAt(HeadingList(), 5), -1);
+}
+
+TEST(HeadingList, SectionPathClimbsToSmallerRanks) {
+  const HeadingList list = List(kDoc);
+  const std::string sep = "\\\\\\";
+  struct Case {
+    long section;
+    std::string path;
+  };
+  const Case cases[] = {
+      {-1, ""},
+      {0, "//.A"},
+      {1, "//.A" + sep + "//..B"},
+      {2, "//.A" + sep + "//..B" + sep + "//...C"},
+      {3, "//.A" + sep + "//..B" + sep + "//...D"},  // the sibling C is passed over
+      {4, "//.A" + sep + "//..E tail"},
+      {5, "//.F"},
+      {6, ""},  // out of range
+  };
+  for (const Case& c : cases) EXPECT_EQ(SectionPath(list, c.section), c.path) << c.section;
+}
+
+TEST(HeadingList, SectionPathWithoutARankOneAbove) {
+  const std::string sep = "\\\\\\";
+  // Headings after the caret are never considered; a document that starts at
+  // rank 2 gives a path that starts there; rank 0 stops at once.
+  const HeadingList list = List("//..x\r\n//....y\r\n//...z\r\n");
+  EXPECT_EQ(SectionPath(list, 1), "//..x" + sep + "//....y");
+  EXPECT_EQ(SectionPath(list, 2), "//..x" + sep + "//...z");
+  const HeadingList zero = List("//x\r\n//y\r\n", HeadingSyntaxRule{"//", 2, "", false});
+  ASSERT_EQ(zero.size(), 2u);
+  EXPECT_EQ(SectionPath(zero, 1), "//y");
+}
+
+}  // namespace

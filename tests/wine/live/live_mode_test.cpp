@@ -1,0 +1,602 @@
+// Live mode end to end: a resident bridge ("/lv") keeps the viewer in step
+// with the TeraPad double while the test edits the document and moves the
+// caret as a writer would. What reached the viewer is read from its tree and
+// its transaction count; what the bridge did to TeraPad from the double's
+// counts and its snapshot.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <ddeml.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/link_names.h"
+#include "doubles/terapad/double_control.h"
+#include "tests/wine/e2e/e2e_support.h"
+#include "tests/wine/support/test_support.h"
+
+namespace {
+
+using e2e::BridgeRun;
+using e2e::RunBridgeProcess;
+using e2e::WindowOption;
+
+constexpr char kErrorCaption[] = "SorakaneforTeraPadエラー";
+constexpr char kNeeds073[] =
+    "32,760バイトを超える文書のライブ表示にはTeraPad 0.73以降が必要です。\n"
+    "(この版のTeraPadからは文書に手を加えずに全文を読めません)";
+// What the mode promises between an edit and the viewer.
+constexpr DWORD kLiveBoundMs = 1000;
+// Starting a bridge process and the first outline: no promise, just patience.
+constexpr DWORD kStartMs = 20000;
+
+std::string IdText(HWND wnd) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(wnd))); }
+std::string NodeText(const std::string& name, HWND wnd) { return name + "(ID_" + IdText(wnd) + ")"; }
+
+std::string Describe(HWND wnd) {
+  char cls[128] = "";
+  if (wnd) GetClassNameA(wnd, cls, sizeof cls);
+  DWORD pid = 0;
+  if (wnd) GetWindowThreadProcessId(wnd, &pid);
+  return std::string(wnd ? cls : "(none)") + " of process " + std::to_string(pid);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// A resident bridge of the test's own, stopped by its own handle if a test
+// leaves it running.
+class LiveBridge {
+ public:
+  ~LiveBridge() {
+    if (pi_.hProcess) {
+      if (!Ended()) {
+        TerminateProcess(pi_.hProcess, 99);
+        WaitForSingleObject(pi_.hProcess, 5000);
+      }
+      CloseHandle(pi_.hThread);
+      CloseHandle(pi_.hProcess);
+    }
+  }
+  bool Start(const std::string& arguments) {
+    const std::string program = sktest::ModuleDir() + "\\Tobikane.exe";
+    std::string commandLine = "\"" + program + "\" " + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    return CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          &pi_) != 0;
+  }
+  bool Ended() const { return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }
+  bool WaitEnded(DWORD ms) const {
+    return sktest::WaitUntil([this] { return Ended(); }, ms);
+  }
+  DWORD ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (pi_.hProcess) GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION pi_ = {};
+};
+
+class LiveMode : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    viewer_ = new sktest::ViewerProcess;
+    if (!viewer_->Start()) {
+      startError_ = viewer_->error();
+      delete viewer_;
+      viewer_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete viewer_;
+    viewer_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(viewer_, nullptr) << startError_;
+    ASSERT_TRUE(viewer_->running());
+    ShowWindow(viewer_->mainWindow(), SW_RESTORE);
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.ExecuteText(CMD_GLOBALDELETEFILE);
+    ASSERT_TRUE(sktest::ReadRemoteTree(tree()).empty());
+  }
+
+  HWND tree() const { return viewer_->tree(); }
+  std::string TreeText() const { return e2e::TreeText(tree()); }
+  std::string Selected() const { return e2e::SelectedText(tree()); }
+
+  // The double on a document of its own, with the test's mirror of its text.
+  ::testing::AssertionResult StartDouble(const char* program, const std::string& name, const std::string& text) {
+    const std::string file = docs_.File(name);
+    if (!e2e::WriteFileBytes(file, text)) return ::testing::AssertionFailure() << "cannot write " << file;
+    if (!tp_.Start(program, "\"/doc:" + file + "\"")) return ::testing::AssertionFailure() << tp_.error();
+    text_ = text;
+    tp_.Query(TPD_Q_RESET);
+    return ::testing::AssertionSuccess();
+  }
+
+  // An edit as the writer makes it: the bytes from..to replaced by what.
+  void Edit(size_t from, size_t to, const std::string& what) {
+    SendMessageA(tp_.editor(), EM_SETSEL, from, to);
+    SendMessageA(tp_.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(what.c_str()));
+    text_.replace(from, to - from, what);
+    tp_.Query(TPD_Q_TAKE_SNAPSHOT);
+  }
+  void Caret(size_t at) { SendMessageA(tp_.editor(), EM_SETSEL, at, at); }
+  size_t Offset(const std::string& part) const { return text_.find(part); }
+
+  std::string Node() const { return NodeText(name_, tp_.mainWindow()); }
+
+  // The outline and the selection as the test expects them, waited for.
+  ::testing::AssertionResult WaitFor(const std::string& outline, const std::string& selected, DWORD ms) {
+    const bool ok = sktest::WaitUntil([&] { return TreeText() == Node() + "\n" + outline && Selected() == selected; }, ms);
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "after " << ms << " ms the tree is\n"
+                                         << TreeText() << "with \"" << Selected() << "\" selected";
+  }
+
+  long LinkCount() {
+    sktest::DdeTestClient dde;
+    if (!dde.ConnectViewer()) return -1;
+    return std::stol("0" + dde.Request(ITEM_LINKCOUNT));
+  }
+
+  // The bridge has looked at the signs at least n more times than now (each
+  // look asks where the last line starts).
+  bool WaitForLooks(long n, DWORD ms) {
+    const long now = tp_.Query(TPD_Q_LINEINDEX);
+    return sktest::WaitUntil([&] { return tp_.Query(TPD_Q_LINEINDEX) >= now + n; }, ms);
+  }
+
+  // The bridge never touched the document: no deletion, no undo, the text as
+  // the test's own edits left it.
+  void ExpectDocumentUntouched() {
+    EXPECT_EQ(tp_.Query(TPD_Q_CLEAR), 0);
+    EXPECT_EQ(tp_.Query(TPD_Q_UNDO), 0);
+    EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+    EXPECT_EQ(static_cast<size_t>(tp_.Query(TPD_Q_TEXT_LENGTH)), text_.size());
+  }
+
+  void StopBySecondRun(LiveBridge& live) {
+    BridgeRun second = RunBridgeProcess("/lv " + WindowOption(tp_.mainWindow()), false);
+    EXPECT_TRUE(second.exited && second.exitCode == 0 && !second.box.found) << second.Describe();
+    EXPECT_TRUE(live.WaitEnded(10000)) << "the running bridge did not end";
+    EXPECT_EQ(live.ExitCode(), 0u);
+  }
+
+  static sktest::ViewerProcess* viewer_;
+  static std::string startError_;
+  e2e::TempFolder docs_{"sk_live"};
+  tpdouble::DoubleProcess tp_;
+  std::string text_;
+  std::string name_ = "live.txt";
+};
+
+sktest::ViewerProcess* LiveMode::viewer_ = nullptr;
+std::string LiveMode::startError_;
+
+const std::vector<std::string> kDoc = {"前書き", "//.一", "本文一", "//..二", "本文二", "//.三", "本文三"};
+
+TEST_F(LiveMode, FollowsHeadingEditsAndTheCaretThenEndsOnASecondRun) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  Caret(Offset("本文二"));
+  // The writer works in TeraPad: it is the foreground window throughout.
+  SetForegroundWindow(tp_.mainWindow());
+  ASSERT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == tp_.mainWindow(); }, 5000))
+      << Describe(GetForegroundWindow());
+  const HWND foreground = GetForegroundWindow();
+
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", "二", kStartMs));
+
+  // A heading added: below 本文二, the caret after it, so it is selected too.
+  const size_t added = Offset("本文二") + std::string("本文二").size();
+  Edit(added, added, "\r\n//..追加");
+  EXPECT_TRUE(WaitFor("  一\n    二\n    追加\n  三\n", "追加", kLiveBoundMs));
+
+  // A heading removed, its line and all.
+  const size_t two = Offset("//..二");
+  Edit(two, two + std::string("//..二\r\n").size(), "");
+  EXPECT_TRUE(WaitFor("  一\n    追加\n  三\n", "一", kLiveBoundMs));
+
+  // A renamed heading and a changed rank.
+  const size_t three = Offset("//.三");
+  Edit(three, three + std::string("//.三").size(), "//..参");
+  EXPECT_TRUE(WaitFor("  一\n    追加\n    参\n", "参", kLiveBoundMs));
+
+  // The caret moved into other sections: the preamble is the file itself.
+  struct Move {
+    const char* at;
+    const char* selected;
+  };
+  const Move moves[] = {{"本文一", "一"}, {"//..追加", "追加"}, {"本文三", "参"}, {"前書き", ""}, {"本文一", "一"}};
+  for (const Move& m : moves) {
+    Caret(Offset(m.at));
+    EXPECT_TRUE(WaitFor("  一\n    追加\n    参\n", m.selected == std::string() ? Node() : m.selected, kLiveBoundMs))
+        << m.at;
+  }
+
+  ExpectDocumentUntouched();
+  EXPECT_EQ(GetForegroundWindow(), foreground) << "the foreground window is now " << Describe(GetForegroundWindow());
+  EXPECT_FALSE(live.Ended());
+  StopBySecondRun(live);
+}
+
+TEST_F(LiveMode, IdleAndBodyOnlyEditsSendNothing) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  Caret(Offset("本文二"));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", "二", kStartMs));
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+  const long before = LinkCount();
+  ASSERT_GT(before, 0);
+
+  // Nothing changes: the bridge keeps looking, and reads nothing.
+  tp_.Query(TPD_Q_RESET);
+  ASSERT_TRUE(WaitForLooks(6, 10000)) << "the bridge stopped looking";
+  EXPECT_EQ(tp_.Query(TPD_Q_TRANSFER) + tp_.Query(TPD_Q_GETTEXT), 0) << "text read with nothing changed";
+
+  // Body text typed, deleted and the caret moved inside one section: each is
+  // read, none is sent.
+  const size_t body = Offset("本文二");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"typed", [&] { Edit(body + 2, body + 2, "追記です"); }},
+      {"deleted", [&] { Edit(body, body + 2, ""); }},
+      {"caret moved", [&] { Caret(body + 4); }},
+      {"line break", [&] { Edit(body, body, "\r\n\r\n"); }},
+  };
+  for (const Step& s : steps) {
+    const long reads = tp_.Query(TPD_Q_TRANSFER);
+    s.act();
+    ASSERT_TRUE(sktest::WaitUntil([&] { return tp_.Query(TPD_Q_TRANSFER) > reads; }, 5000)) << s.what;
+    ASSERT_TRUE(WaitForLooks(2, 5000)) << s.what;  // the look that read it is over
+  }
+  EXPECT_EQ(LinkCount(), before + 1) << "only this count request reached the viewer";
+  EXPECT_EQ(TreeText(), Node() + "\n  一\n    二\n  三\n");
+  ExpectDocumentUntouched();
+  StopBySecondRun(live);
+}
+
+TEST_F(LiveMode, WithoutFollowUpSelectionTheOutlineAloneIsKept) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  Caret(Offset("本文二"));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv /nj " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+  const long before = LinkCount();
+  const long reads = tp_.Query(TPD_Q_TRANSFER);
+  Caret(Offset("本文三"));
+  ASSERT_TRUE(sktest::WaitUntil([&] { return tp_.Query(TPD_Q_TRANSFER) > reads; }, 5000));
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+  EXPECT_EQ(LinkCount(), before + 1) << "a caret move reached the viewer";
+  EXPECT_EQ(Selected(), Node());
+  const size_t end = Offset("本文三") + std::string("本文三").size();
+  Edit(end, end, "\r\n//..四");
+  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", Node(), kLiveBoundMs));
+  StopBySecondRun(live);
+}
+
+TEST_F(LiveMode, DocumentSavedUnderANewNameIsShownByItAtTheNextRebuild) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  HWND path = FindWindowExA(tp_.mainWindow(), nullptr, "TEdit", nullptr);
+  ASSERT_NE(path, nullptr);
+  SendMessageA(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\原稿\\改題.txt"));
+  Edit(0, 0, "//.序\r\n");
+  name_ = "改題.txt";
+  EXPECT_TRUE(WaitFor("  序\n  一\n    二\n  三\n", "序", kLiveBoundMs));
+  StopBySecondRun(live);
+}
+
+TEST_F(LiveMode, MinimisedViewerStaysMinimisedAndOpenedBranchesStayOpen) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  Caret(Offset("本文三"));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", "三", kStartMs));
+
+  // The user opens 一 (the configured depth 0 leaves it closed) and
+  // minimises the viewer.
+  for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree())) {
+    if (item.text == "一") SendMessageA(tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item.handle));
+  }
+  ShowWindow(viewer_->mainWindow(), SW_MINIMIZE);
+  ASSERT_TRUE(sktest::WaitUntil([&] { return IsIconic(viewer_->mainWindow()) != 0; }, 5000));
+
+  const size_t end = Offset("本文三") + std::string("本文三").size();
+  Edit(end, end, "\r\n//..四");
+  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", "四", kLiveBoundMs));
+  Caret(Offset("本文一"));
+  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", "一", kLiveBoundMs));
+  EXPECT_TRUE(IsIconic(viewer_->mainWindow())) << "the viewer was restored";
+  bool oneOpen = false;
+  for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree())) {
+    if (item.text == "一") oneOpen = item.expanded;
+  }
+  EXPECT_TRUE(oneOpen) << "the live rebuild closed what the user opened";
+  ShowWindow(viewer_->mainWindow(), SW_RESTORE);
+  StopBySecondRun(live);
+}
+
+TEST_F(LiveMode, EditInTheLastLineThatLeavesTheCaretIsSeenByTheLengthLook) {
+  // Delete pressed inside the last line moves neither the caret nor the last
+  // line's start: only the text length, which is looked at less often, shows it.
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, "本文\r\n//.終章です"));
+  const size_t heading = Offset("//.終章です");
+  Caret(heading + 5);
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  終章です\n", "終章です", kStartMs));
+  SendMessageA(tp_.editor(), EM_SETSEL, heading + 5, heading + 7);  // "章" selected, as Delete's reach
+  SendMessageA(tp_.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+  SendMessageA(tp_.editor(), EM_SETSEL, heading + 5, heading + 5);
+  text_.erase(heading + 5, 2);
+  tp_.Query(TPD_Q_TAKE_SNAPSHOT);
+  // Twenty looks at most, a quarter of a second apart, and the usual bound.
+  EXPECT_TRUE(WaitFor("  終です\n", "終です", 20 * 250 + kLiveBoundMs));
+  ExpectDocumentUntouched();
+  StopBySecondRun(live);
+}
+
+TEST_F(LiveMode, HungTeraPadDoesNotHangTheBridge) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  PostMessageA(tp_.mainWindow(), TPD_HANG, 20000, 0);
+  ASSERT_TRUE(sktest::WaitUntil([&] {
+    DWORD_PTR r = 0;
+    return !SendMessageTimeoutA(tp_.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 100, &r);
+  }, 5000)) << "the double did not hang";
+  // The toggle is heard while TeraPad still answers nothing.
+  BridgeRun second = RunBridgeProcess("/lv " + WindowOption(tp_.mainWindow()), false);
+  EXPECT_TRUE(second.exited && second.exitCode == 0) << second.Describe();
+  EXPECT_TRUE(live.WaitEnded(15000));
+  EXPECT_EQ(live.ExitCode(), 0u);
+  DWORD_PTR r = 0;
+  EXPECT_FALSE(SendMessageTimeoutA(tp_.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 100, &r))
+      << "the double answered again before the bridge ended";
+}
+
+TEST_F(LiveMode, EndsWhenItsTeraPadCloses) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  EXPECT_TRUE(tp_.Stop());
+  EXPECT_TRUE(live.WaitEnded(10000)) << "the bridge outlived its TeraPad";
+  EXPECT_EQ(live.ExitCode(), 0u);
+}
+
+TEST_F(LiveMode, OneBridgePerTeraPadWindow) {
+  // A second window has a bridge of its own: ending one leaves the other.
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  tpdouble::DoubleProcess other;
+  const std::string otherFile = docs_.File("other.txt");
+  ASSERT_TRUE(e2e::WriteFileBytes(otherFile, Lines({"//.他", "本文"})));
+  ASSERT_TRUE(other.Start(tpdouble::kDouble073, "\"/doc:" + otherFile + "\""));
+  LiveBridge first, second;
+  ASSERT_TRUE(first.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(second.Start("/lv " + WindowOption(other.mainWindow())));
+  const std::string both = Node() + "\n  一\n    二\n  三\n" + NodeText("other.txt", other.mainWindow()) + "\n  他\n";
+  const std::string bothOther = NodeText("other.txt", other.mainWindow()) + "\n  他\n" + Node() + "\n  一\n    二\n  三\n";
+  ASSERT_TRUE(sktest::WaitUntil([&] { return TreeText() == both || TreeText() == bothOther; }, kStartMs)) << TreeText();
+  StopBySecondRun(first);
+  EXPECT_FALSE(second.Ended());
+  SendMessageA(other.editor(), EM_SETSEL, 0, 0);
+  SendMessageA(other.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("//.新\r\n"));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return TreeText().find("  新\n  他\n") != std::string::npos; }, kLiveBoundMs))
+      << TreeText();
+  EXPECT_TRUE(other.Stop());
+  EXPECT_TRUE(second.WaitEnded(10000));
+  EXPECT_EQ(second.ExitCode(), 0u);
+}
+
+TEST_F(LiveMode, OldTeraPadIsFollowedThroughOneWindowTextRead) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble072, name_, Lines(kDoc)));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  Edit(0, 0, "//.零\r\n");
+  EXPECT_TRUE(WaitFor("  零\n  一\n    二\n  三\n", "零", kLiveBoundMs));
+  EXPECT_EQ(tp_.Query(TPD_Q_TRANSFER), 0) << "shared memory asked of an old TeraPad";
+  ExpectDocumentUntouched();
+  StopBySecondRun(live);
+}
+
+TEST_F(LiveMode, OldTeraPadWithALongDocumentSaysSoAndLeavesItAlone) {
+  std::string text = Lines({"//.長い", "本文"});
+  while (text.size() <= 40000) text += "　これは長い文書の本文です。\r\n";
+  text += "//.終わり\r\n";
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble072, name_, text));
+  BridgeRun run = RunBridgeProcess("/lv " + WindowOption(tp_.mainWindow()), true);
+  EXPECT_TRUE(run.box.found) << run.Describe();
+  EXPECT_EQ(run.box.caption, kErrorCaption);
+  EXPECT_EQ(run.box.text, kNeeds073);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+  ExpectDocumentUntouched();
+  sktest::DdeTestClient dde;
+  ASSERT_TRUE(dde.ConnectViewer());
+  EXPECT_EQ(dde.Request(IdText(tp_.mainWindow()).c_str()), ANSWER_NOFILE) << "a partial outline was sent";
+}
+
+TEST_F(LiveMode, WithoutATeraPadWindowSaysSo) {
+  ASSERT_EQ(FindWindowA("TTeraPadMainForm", nullptr), nullptr) << "a TeraPad window is open";
+  BridgeRun run = RunBridgeProcess("/lv", true);
+  EXPECT_TRUE(run.box.found) << run.Describe();
+  EXPECT_EQ(run.box.caption, kErrorCaption);
+  EXPECT_EQ(run.box.text, "ライブ表示するTeraPadがありません");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+}
+
+// The viewer of this suite is its own, since the test ends it.
+class LiveModeViewerEnd : public LiveMode {};
+
+TEST_F(LiveModeViewerEnd, EndsWhenTheViewerEnds) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  EXPECT_TRUE(viewer_->Stop());
+  EXPECT_TRUE(live.WaitEnded(10000)) << "the bridge outlived the viewer";
+  EXPECT_EQ(live.ExitCode(), 0u);
+}
+
+TEST(LiveModeNoViewer, StartsTheViewerThenEndsWithIt) {
+  ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already";
+  e2e::TempFolder install("sk_live_install");
+  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(e2e::CopyProgram("Sorakane.exe", install.path()));
+  ASSERT_TRUE(e2e::CopyProgram("Hikite.dll", install.path()));
+  e2e::TempFolder docs("sk_live_start");
+  const std::string file = docs.File("start.txt");
+  ASSERT_TRUE(e2e::WriteFileBytes(file, Lines({"//.一", "本文"})));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\""));
+
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv /mp\"" + install.File("Sorakane.exe") + "\" " + WindowOption(tp.mainWindow())));
+  HWND main = nullptr;
+  ASSERT_TRUE(sktest::WaitUntil([&] { return (main = FindWindowA(sktest::kViewerClass, nullptr)) != nullptr; }, kStartMs));
+  // The tree is made while the main window is being created.
+  auto tree = [&] { return GetDlgItem(main, 152); };
+  EXPECT_TRUE(sktest::WaitUntil(
+      [&] { return e2e::TreeText(tree()) == NodeText("start.txt", tp.mainWindow()) + "\n  一\n"; }, kStartMs))
+      << e2e::TreeText(tree());
+  EXPECT_FALSE(live.Ended());
+
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.ExecuteText(CMD_END);
+  }
+  EXPECT_TRUE(live.WaitEnded(15000)) << "the bridge outlived the viewer it started";
+  EXPECT_EQ(live.ExitCode(), 0u);
+  if (process) {
+    sktest::WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 15000);
+    CloseHandle(process);
+  }
+  tp.Stop();
+}
+
+// ---------------------------------------------------------------------------
+// A viewer built only to the link protocol, played by this test process: its
+// window class, its service, the protocol's own items acknowledged and every other
+// one refused, each poke's item logged.
+
+std::vector<std::string>* g_oldViewerLog = nullptr;
+DWORD g_oldViewerInstance = 0;
+
+std::string StringOf(HSZ hsz) {
+  char text[256] = "";
+  DdeQueryStringA(g_oldViewerInstance, hsz, text, sizeof text, CP_WINANSI);
+  return text;
+}
+
+HDDEDATA CALLBACK OldViewerCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR,
+                                    ULONG_PTR) {
+  static const char* const kProtocolPokes[] = {ITEM_FILENAME, ITEM_HIDEHANDLE,     ITEM_RESETSTART,
+                                                ITEM_HEADLINE, ITEM_RESETEND,       ITEM_SELECTITEM,
+                                                ITEM_SETEXPANDRANK, ITEM_EXPANDRANK, ITEM_DELETEFILE};
+  switch (type) {
+    case XTYP_CONNECT:
+      return reinterpret_cast<HDDEDATA>(StringOf(hsz2) == LINK_SERVICE && StringOf(hsz1) == LINK_TOPIC);
+    case XTYP_REQUEST: {
+      const std::string item = StringOf(hsz2);
+      const std::string answer = item == ITEM_GETMIDASHISTR ? "//" : item == ITEM_GETRANKCHAR ? "." : ANSWER_NOFILE;
+      return DdeCreateDataHandle(g_oldViewerInstance, reinterpret_cast<LPBYTE>(const_cast<char*>(answer.c_str())),
+                                 static_cast<DWORD>(answer.size() + 1), 0, hsz2, CF_TEXT, 0);
+    }
+    case XTYP_POKE: {
+      const std::string item = StringOf(hsz2);
+      bool known = false;
+      for (const char* k : kProtocolPokes) known = known || item == k;
+      if (g_oldViewerLog) g_oldViewerLog->push_back(item);
+      (void)data;
+      return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(known ? DDE_FACK : 0));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+size_t CountOf(const std::vector<std::string>& log, const char* item) {
+  size_t n = 0;
+  for (const std::string& l : log) n += l == item;
+  return n;
+}
+
+TEST(LiveModeOldViewer, GetsTheProtocolsOwnItemsOnly) {
+  ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already";
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = sktest::kViewerClass;
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND window = CreateWindowA(sktest::kViewerClass, "old viewer", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> log;
+  g_oldViewerLog = &log;
+  ASSERT_EQ(DdeInitializeA(&g_oldViewerInstance, OldViewerCallback, APPCLASS_STANDARD, 0),
+            static_cast<UINT>(DMLERR_NO_ERROR));
+  HSZ service = DdeCreateStringHandleA(g_oldViewerInstance, LINK_SERVICE, CP_WINANSI);
+  DdeNameService(g_oldViewerInstance, service, nullptr, DNS_REGISTER);
+
+  e2e::TempFolder docs("sk_live_old");
+  const std::string file = docs.File("old.txt");
+  ASSERT_TRUE(e2e::WriteFileBytes(file, Lines({"//.一", "本文"})));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\""));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp.mainWindow())));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountOf(log, ITEM_SELECTITEM) == 1; }, kStartMs));
+  // A heading added and the caret moved into another section afterwards.
+  SendMessageA(tp.editor(), EM_SETSEL, 0, 0);
+  SendMessageA(tp.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("//.零\r\n"));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountOf(log, ITEM_SELECTITEM) == 2; }, 5000));
+  SendMessageA(tp.editor(), EM_SETSEL, 0, 0);  // from 一 (after the new line) up into 零
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountOf(log, ITEM_SELECTITEM) == 3; }, 5000));
+
+  BridgeRun second = RunBridgeProcess("/lv " + WindowOption(tp.mainWindow()), false);
+  EXPECT_TRUE(second.exited && second.exitCode == 0) << second.Describe();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return live.Ended(); }, 10000));
+  EXPECT_EQ(live.ExitCode(), 0u);
+
+  std::string all;
+  for (const std::string& l : log) all += l + "\n";
+  EXPECT_EQ(CountOf(log, ITEM_LIVERESET), 0u) << all;
+  EXPECT_EQ(CountOf(log, ITEM_SELECTQUIET), 0u) << all;
+  EXPECT_EQ(CountOf(log, ITEM_RESETEND), 2u) << all;
+  EXPECT_EQ(CountOf(log, ITEM_HEADLINE), 3u) << all;  // one, then zero and one, each on its own
+  g_oldViewerLog = nullptr;
+  DdeNameService(g_oldViewerInstance, service, nullptr, DNS_UNREGISTER);
+  DdeFreeStringHandle(g_oldViewerInstance, service);
+  DdeUninitialize(g_oldViewerInstance);
+  DestroyWindow(window);
+  tp.Stop();
+}
+
+}  // namespace

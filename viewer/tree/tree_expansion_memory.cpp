@@ -1,0 +1,162 @@
+#include "viewer/tree/tree_expansion_memory.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+namespace {
+
+// An item is named by the chain of its ancestors' texts and its own, each
+// with its place among the siblings of the same text (so equal titles under
+// one parent stay apart) and with a mark for a level without a heading line.
+// A line break cannot occur in an item's text: it parts the levels.
+struct Memory {
+  bool active = false;
+  int32_t fileId = 0;
+  bool fileHadChildren = false;
+  bool fileExpanded = false;
+  std::unordered_map<std::string, bool> branches;  // items with children: expanded or not
+  bool selectionNoted = false;
+  int32_t selectedFileId = 0;
+  std::string selectedKey;  // empty: the file node itself
+};
+Memory g_memory;
+
+struct WalkedItem {
+  HTREEITEM item;
+  const std::string& key;
+  bool hasChildren;
+  bool expanded;
+};
+
+template <class Visit>
+void WalkChildren(HWND tree, HTREEITEM parent, const std::string& parentKey, Visit& visit) {
+  std::unordered_map<std::string, int> seen;
+  char text[ITEM_TEXT_SIZE];
+  for (HTREEITEM item = TreeView_GetChild(tree, parent); item; item = TreeView_GetNextSibling(tree, item)) {
+    TVITEMA tv = {};
+    tv.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_STATE | TVIF_PARAM;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    tv.stateMask = TVIS_EXPANDED;
+    text[0] = '\0';
+    if (!TreeView_GetItem(tree, &tv)) continue;
+    text[sizeof text - 1] = '\0';
+    std::string own(tv.lParam == 1 ? "d" : "h");
+    own += text;
+    const int place = seen[own]++;
+    std::string key = parentKey;
+    key += '\n';
+    key += own;
+    key += '#';
+    key += std::to_string(place);
+    HTREEITEM child = TreeView_GetChild(tree, item);
+    visit(WalkedItem{item, key, child != nullptr, (tv.state & TVIS_EXPANDED) != 0});
+    if (child) WalkChildren(tree, item, key, visit);
+  }
+}
+
+bool IsExpanded(HWND tree, HTREEITEM item) {
+  return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+// Below a collapsed file node nothing is shown: only the mark has to go, and
+// the control need not recompute the order of what follows.
+void ClearMark(HWND tree, HTREEITEM item) {
+  TVITEMA tv = {};
+  tv.mask = TVIF_HANDLE | TVIF_STATE;
+  tv.hItem = item;
+  tv.stateMask = TVIS_EXPANDED;
+  tv.state = 0;
+  TreeView_SetItem(tree, &tv);
+}
+
+HTREEITEM FindByKey(HWND tree, HTREEITEM file, const std::string& key) {
+  if (key.empty()) return file;
+  HTREEITEM found = nullptr;
+  auto visit = [&](const WalkedItem& w) {
+    if (!found && w.key == key) found = w.item;
+  };
+  WalkChildren(tree, file, std::string(), visit);
+  return found;
+}
+
+}  // namespace
+
+void ForgetExpansion() { g_memory = Memory(); }
+
+void RememberExpansion(int32_t fileId) {
+  ForgetExpansion();
+  HWND tree = g_hTree;
+  HTREEITEM file = tree ? FindFileNode(fileId) : nullptr;
+  if (!file) return;
+  Memory& m = g_memory;
+  m.active = true;
+  m.fileId = fileId;
+  m.fileHadChildren = TreeView_GetChild(tree, file) != nullptr;
+  m.fileExpanded = IsExpanded(tree, file);
+
+  HTREEITEM selected = TreeView_GetSelection(tree);
+  HTREEITEM selectedFile = selected ? FileNodeOfItem(selected) : nullptr;
+  if (selectedFile && selectedFile != file) {
+    // The selection lies in another file, which this rebuild leaves alone
+    // but for its place; it is found again there by its path.
+    m.selectionNoted = true;
+    m.selectedFileId = FileIdOfItem(selected);
+    std::string key;
+    auto visit = [&](const WalkedItem& w) {
+      if (w.item == selected) key = w.key;
+    };
+    if (selected != selectedFile) WalkChildren(tree, selectedFile, std::string(), visit);
+    m.selectedKey = key;
+    m.selectionNoted = selected == selectedFile || !key.empty();
+  } else if (selectedFile == file) {
+    m.selectionNoted = true;
+    m.selectedFileId = fileId;
+  }
+  auto visit = [&](const WalkedItem& w) {
+    if (w.hasChildren) m.branches.emplace(w.key, w.expanded);
+    if (selectedFile == file && w.item == selected) m.selectedKey = w.key;
+  };
+  WalkChildren(tree, file, std::string(), visit);
+}
+
+void RestoreExpansion() {
+  Memory m = std::move(g_memory);
+  ForgetExpansion();
+  HWND tree = g_hTree;
+  HTREEITEM file = m.active && tree ? FindFileNode(m.fileId) : nullptr;
+  if (!file) return;
+
+  // Everything is set while the file node is collapsed, so that no change
+  // below it makes the control lay out the visible items again.
+  const bool expandedByDepth = IsExpanded(tree, file);
+  if (expandedByDepth) TreeView_Expand(tree, file, TVE_COLLAPSE);
+  HTREEITEM reselect = nullptr;
+  auto visit = [&](const WalkedItem& w) {
+    if (m.selectionNoted && m.selectedFileId == m.fileId && !m.selectedKey.empty() && w.key == m.selectedKey)
+      reselect = w.item;
+    if (!w.hasChildren) return;
+    auto noted = m.branches.find(w.key);
+    if (noted == m.branches.end() || noted->second == w.expanded) return;
+    if (noted->second)
+      TreeView_Expand(tree, w.item, TVE_EXPAND);
+    else
+      ClearMark(tree, w.item);
+  };
+  WalkChildren(tree, file, std::string(), visit);
+  const bool expandFile = m.fileHadChildren ? m.fileExpanded : expandedByDepth;
+  if (expandFile && TreeView_GetChild(tree, file)) TreeView_Expand(tree, file, TVE_EXPAND);
+
+  if (!m.selectionNoted) return;
+  if (m.selectedFileId == m.fileId) {
+    if (m.selectedKey.empty()) reselect = file;
+  } else {
+    HTREEITEM other = FindFileNode(m.selectedFileId);
+    if (other) reselect = FindByKey(tree, other, m.selectedKey);
+  }
+  if (reselect) TreeView_SelectItem(tree, reselect);
+}
