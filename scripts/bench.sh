@@ -4,8 +4,11 @@
 #   rebuild end to end (bridge + viewer) beside the bare DDE poke floor for
 #   100, 1,000 and 10,000 headings; the viewer's memory with 50 files of
 #   2,000 headings; jump and current-heading selection on 10,000 headings;
-#   the heading scan of 50 MB beside grep -c; plus the tree, link and
-#   TeraPad-access benchmarks.
+#   the heading scan of 50 MB beside grep -c; the rebuild by what the tree
+#   shows beside the same rebuild collapsed; "/jm" and "/rj" on a
+#   20,000-line manuscript beside "/rj /nj", and "/rj /nj" of 10,000
+#   headings beside a bare client's one short DDE conversation; plus the
+#   tree, link and TeraPad-access benchmarks.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${SK_BUILD_DIR:-$ROOT/build}"
@@ -37,6 +40,7 @@ for n in 100 1000 10000; do
   rounds=3; [ "$n" = 10000 ] && rounds=1
   run "rebuild end to end, $n headings" wine e2e_bench.exe "$rounds" "$n"
 done
+run "what a writer waits for: manuscript, 10,000 headings, TeraPad 0.72" wine speed_bench.exe 5
 run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 2000
 run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
 run "section lengths, 50 MB" "$BUILD/native/bench/native/bench_section_lengths" 50
@@ -48,4 +52,4 @@ run "live bridge, 4 MB" wine live_bench.exe 30 10
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^SearchUp|^GetText|^live bridge idle|^edit to new outline' "$LOG"
+grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline' "$LOG"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/terapad/search.h"
+#include "bridge/terapad/text_search.h"
 #include "bridge/terapad/terapad.h"
 #include "doubles/terapad/double_control.h"
 #include "bench/bench_clock.h"
@@ -65,6 +66,31 @@ double TimeGetText(const char* program, const std::string& file, const std::stri
   *reads = tp.Query(TPD_Q_GETTEXT);
   *deletions = tp.Query(TPD_Q_CLEAR);
   if (tp.Query(TPD_Q_SAME_AS_SNAPSHOT) != 1) return -3;
+  return Median(times);
+}
+
+// The same search in the copy: the few line positions that tell how the
+// pane cuts it, then the climb over the copy alone.
+double TimeTextSearchUp(const std::string& file, int runs, long* lineIndexes) {
+  tpdouble::DoubleProcess tp;
+  if (!StartDouble(tp, tpdouble::kDouble073, file)) return -1;
+  cls_TeraPad accessor(tp.mainWindow());
+  const char* text = accessor.GetText();
+  if (!text) return -1;
+  const size_t length = strlen(text);
+  std::vector<double> times;
+  tp.Query(TPD_Q_RESET);
+  for (int i = 0; i < runs; ++i) {
+    const double begin = NowMs();
+    LineBreaks rule{true, true};
+    size_t lineBegin = 0;
+    if (!LearnPaneLines(accessor.EditorPane(), text, length, true, kLines - 1, &rule, &lineBegin)) return -2;
+    CTextSearch search(text, length, rule, kLines - 1, lineBegin);
+    const int result = search.SearchUp("//.", 1, 1);
+    times.push_back(NowMs() - begin);
+    if (result != 0 || search.Line() != 0) return -2;
+  }
+  *lineIndexes = tp.Query(TPD_Q_LINEINDEX) / runs;
   return Median(times);
 }
 
@@ -142,9 +168,14 @@ int main() {
          "CSearch built in %.1f ms)\n",
          kLines, search, search * 1000.0 / kLines, lineIndexes, constructMs);
 
+  long copyLineIndexes = 0;
+  const double inCopy = TimeTextSearchUp(file, 5, &copyLineIndexes);
+  printf("the same search in the copy:       %9.1f ms  (median of 5; EM_LINEINDEX %ld a search)\n", inCopy,
+         copyLineIndexes);
+
   const double copy = TimeMemcpy(doc);
   printf("memcpy of the same bytes:          %9.3f ms  (median of 21; the floor)\n", copy);
 
   DeleteFileA(file.c_str());
-  return shared < 0 || window < 0 || roundTrip < 0 || search < 0 || copy < 0 ? 1 : 0;
+  return shared < 0 || window < 0 || roundTrip < 0 || search < 0 || inCopy < 0 || copy < 0 ? 1 : 0;
 }

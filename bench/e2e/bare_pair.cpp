@@ -13,7 +13,8 @@ HSZ g_serverService = nullptr;
 HSZ g_serverTopic = nullptr;
 long g_pokesTaken = 0;
 
-HDDEDATA CALLBACK ServerCallback(UINT type, UINT, HCONV, HSZ topic, HSZ, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+HDDEDATA CALLBACK ServerCallback(UINT type, UINT, HCONV, HSZ topic, HSZ item, HDDEDATA data, ULONG_PTR,
+                                 ULONG_PTR) {
   switch (type) {
     case XTYP_CONNECT:
       return reinterpret_cast<HDDEDATA>(DdeCmpStringHandles(topic, g_serverTopic) == 0);
@@ -23,6 +24,10 @@ HDDEDATA CALLBACK ServerCallback(UINT type, UINT, HCONV, HSZ topic, HSZ, HDDEDAT
       text[n < sizeof text ? n : sizeof text - 1] = '\0';
       ++g_pokesTaken;
       return reinterpret_cast<HDDEDATA>(DDE_FACK);
+    }
+    case XTYP_REQUEST: {
+      char answer[] = "//";
+      return DdeCreateDataHandle(g_serverInst, reinterpret_cast<LPBYTE>(answer), sizeof answer, 0, item, CF_TEXT, 0);
     }
     case XTYP_EXECUTE:
       PostQuitMessage(0);
@@ -57,6 +62,57 @@ int RunBareServer() {
   DdeFreeStringHandle(g_serverInst, g_serverTopic);
   DdeUninitialize(g_serverInst);
   return 0;
+}
+
+BareServer::~BareServer() { Stop(); }
+
+bool BareServer::Start(const char* selfPath) {
+  char commandLine[MAX_PATH + 64];
+  snprintf(commandLine, sizeof commandLine, "\"%s\" %s", selfPath, BARE_SERVER_ARG);
+  STARTUPINFOA si;
+  memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) return false;
+  // Until the server has registered its service.
+  DWORD inst = 0;
+  bool up = false;
+  if (DdeInitializeA(&inst, ClientCallback, APPCMD_CLIENTONLY, 0) == DMLERR_NO_ERROR) {
+    HSZ service = DdeCreateStringHandleA(inst, BARE_SERVICE, CP_WINANSI);
+    HSZ topic = DdeCreateStringHandleA(inst, BARE_TOPIC, CP_WINANSI);
+    for (int i = 0; i < 200 && !up; ++i) {
+      HCONV conv = DdeConnect(inst, service, topic, nullptr);
+      up = conv != nullptr;
+      if (conv) DdeDisconnect(conv);
+      if (!up) Sleep(25);
+    }
+    DdeFreeStringHandle(inst, topic);
+    DdeFreeStringHandle(inst, service);
+    DdeUninitialize(inst);
+  }
+  return up;
+}
+
+void BareServer::Stop() {
+  if (!pi_.hProcess) return;
+  DWORD inst = 0;
+  if (DdeInitializeA(&inst, ClientCallback, APPCMD_CLIENTONLY, 0) == DMLERR_NO_ERROR) {
+    HSZ service = DdeCreateStringHandleA(inst, BARE_SERVICE, CP_WINANSI);
+    HSZ topic = DdeCreateStringHandleA(inst, BARE_TOPIC, CP_WINANSI);
+    HCONV conv = DdeConnect(inst, service, topic, nullptr);
+    if (conv) {
+      DWORD status = 0;
+      DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>("stop")), 5, conv, nullptr, 0, XTYP_EXECUTE,
+                           10000, &status);
+      DdeDisconnect(conv);
+    }
+    DdeFreeStringHandle(inst, topic);
+    DdeFreeStringHandle(inst, service);
+    DdeUninitialize(inst);
+  }
+  if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
+  CloseHandle(pi_.hThread);
+  CloseHandle(pi_.hProcess);
+  pi_ = PROCESS_INFORMATION{};
 }
 
 double TimeBarePokes(const char* selfPath, const std::vector<std::string>& lines, std::string* error) {

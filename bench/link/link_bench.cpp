@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/headline_bulk.h"
+#include "common/link_names.h"
 #include "tests/wine/support/test_support.h"
 
 namespace {
@@ -36,6 +38,16 @@ HDDEDATA CALLBACK TrivialCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HD
       return reinterpret_cast<HDDEDATA>(strcmp(name, kTrivialService) == 0 ? TRUE : FALSE);
     }
     case XTYP_POKE: {
+      char item[64] = "";
+      DdeQueryStringA(g_serverInst, hsz2, item, sizeof item, CP_WINANSI);
+      if (strcmp(item, ITEM_HEADLINEBULK) == 0) {
+        // Many headlines: the whole data, as the viewer reads it.
+        DWORD size = 0;
+        const BYTE* bytes = DdeAccessData(data, &size);
+        if (bytes && size) g_serverData[0] = static_cast<char>(bytes[size - 1]);
+        if (bytes) DdeUnaccessData(data);
+        return reinterpret_cast<HDDEDATA>(DDE_FACK);
+      }
       DWORD got = DdeGetData(data, reinterpret_cast<LPBYTE>(g_serverData), sizeof g_serverData - 1, 0);
       g_serverData[got < sizeof g_serverData ? got : sizeof g_serverData - 1] = '\0';
       return reinterpret_cast<HDDEDATA>(DDE_FACK);
@@ -80,6 +92,32 @@ std::vector<Poke> MakeTransfer(int headlines) {
     pokes.push_back({"__Headline__", line});
   }
   pokes.push_back({"__ReSetEND__", ""});
+  return pokes;
+}
+
+// The same transfer with the headlines in bounded bulk pokes.
+std::vector<Poke> MakeBulkTransfer(const std::vector<Poke>& single) {
+  std::vector<Poke> pokes;
+  std::string records;
+  size_t used = 0;
+  for (const Poke& p : single) {
+    if (strcmp(p.item, ITEM_HEADLINE) != 0) continue;
+    records.resize(used + LINK_TEXT_KEEP + 1);
+    AppendBulkRecord(&records[0], records.size(), &used, p.text.data(), p.text.size());
+  }
+  records.resize(used);
+  for (const Poke& p : single) {
+    if (strcmp(p.item, ITEM_HEADLINE) == 0) continue;
+    if (strcmp(p.item, ITEM_RESETEND) == 0) {
+      size_t from = 0;
+      do {
+        const size_t end = BulkChunkEnd(records.data(), records.size(), from, LINK_BULK_LIMIT);
+        pokes.push_back({ITEM_HEADLINEBULK, records.substr(from, end - from)});
+        from = end;
+      } while (from < records.size());
+    }
+    pokes.push_back(p);
+  }
   return pokes;
 }
 
@@ -180,6 +218,26 @@ int main(int argc, char** argv) {
   }
   double alone = SendToViewer(pokes);
   printf("the transfer to the viewer alone, start to end: %.3f s\n", alone);
+  // In bulk: the same headlines in bounded "__HeadlineBulk__" pokes.
+  const std::vector<Poke> bulk = MakeBulkTransfer(pokes);
+  std::vector<double> bulkViewer, bulkTrivial;
+  for (int r = 0; r < rounds; ++r) {
+    double v = 0, t = 0;
+    if (!SendInterleaved(bulk, &v, &t)) {
+      fprintf(stderr, "a bulk poke was not acknowledged\n");
+      break;
+    }
+    bulkViewer.push_back(v);
+    bulkTrivial.push_back(t);
+  }
+  if (!bulkViewer.empty()) {
+    std::sort(bulkViewer.begin(), bulkViewer.end());
+    std::sort(bulkTrivial.begin(), bulkTrivial.end());
+    const double bv = bulkViewer[bulkViewer.size() / 2], bt = bulkTrivial[bulkTrivial.size() / 2];
+    printf("in bulk (%zu pokes), median: viewer %.3f s   trivial server %.3f s   ratio %.2f "
+           "(the viewer's own insertions are most of it)\n",
+           bulk.size(), bv, bt, bv / bt);
+  }
   size_t items = sktest::ReadRemoteTree(viewer.tree()).size();
   StopTrivialServer(&server);
   viewer.Stop();

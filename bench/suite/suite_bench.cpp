@@ -8,11 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bridge/modes/modes.h"
 #include "bridge/terapad/dde_client.h"
-#include "bridge/terapad/search.h"
+#include "bridge/terapad/text_search.h"
 #include "bridge/terapad/terapad.h"
 #include "common/link_names.h"
 #include "doubles/terapad/double_control.h"
@@ -104,18 +105,23 @@ int JumpAndSelectBench(int headings) {
   }
   double selectMs = NowMs() - t0;
   // The parts of the selection that are not DDE: the document crossing once,
-  // and the climb from the last line (two line positions asked per line).
+  // and the climb from the last line in that copy (after a few line
+  // positions that tell how the pane cuts it).
   double textMs = 0, climbMs = 0;
   {
     cls_TeraPad accessor(tp.mainWindow());
     double t1 = NowMs();
-    CSearch search(accessor);
+    const char* copy = accessor.GetText();
+    const size_t length = copy ? strlen(copy) : 0;
     textMs = NowMs() - t1;
-    search.m_line = lastLine;
     t1 = NowMs();
-    std::string heading;
-    int found = 0;
-    for (int first = 1; search.SearchUp("//.", 0, first) == 0 && found < 3; first = 0) ++found;
+    LineBreaks rule{true, true};
+    size_t begin = 0;
+    if (LearnPaneLines(accessor.EditorPane(), copy, length, true, lastLine, &rule, &begin)) {
+      CTextSearch search(copy, length, rule, static_cast<size_t>(lastLine), begin);
+      int found = 0;
+      for (int first = 1; search.SearchUp("//.", 0, first) == 0 && found < 3; first = 0) ++found;
+    }
     climbMs = NowMs() - t1;
   }
   double selectDde = BareDdeMs(2, 1);

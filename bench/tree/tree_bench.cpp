@@ -2,7 +2,9 @@
 //   wine-run.sh bin/tree_bench.exe
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,9 +148,170 @@ void BulkActions() {
   }
 }
 
+// A file of n headings in the tree, as a finished transfer leaves it.
+void LoadFile(int id, const char* name, const std::vector<std::string>& lines) {
+  lstrcpyA(currentFileId, std::to_string(id).c_str());
+  BeginOutlineTransfer(name);
+  StartOutlineFile();
+  for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+  EndOutlineTransfer();
+  Pump();
+}
+
+// The parts of one rebuild of file 1, in seconds.
+struct RebuildTimes {
+  double start = 0, headings = 0, end = 0;
+  double total() const { return start + headings + end; }
+};
+
+// The rebuild of file 1 as the link service runs it: the message loop runs
+// between the pokes, so a tree that asked to be painted is painted there.
+RebuildTimes RebuildFile1(const std::vector<std::string>& lines) {
+  RebuildTimes t;
+  double t0 = NowSeconds();
+  lstrcpyA(currentFileId, "1");
+  BeginOutlineTransfer("a.txt");
+  Pump();
+  StartOutlineFile();
+  Pump();
+  double t1 = NowSeconds();
+  for (const std::string& l : lines) {
+    AddOutlineHeadline(l.c_str());
+    Pump();
+  }
+  double t2 = NowSeconds();
+  EndOutlineTransfer();
+  Pump();
+  t.start = t1 - t0;
+  t.headings = t2 - t1;
+  t.end = NowSeconds() - t2;
+  return t;
+}
+
+// Headlines that continue below the last file after its transfer ended,
+// until the tree has drawn them.
+RebuildTimes ContinueBelowFile1(const std::vector<std::string>& lines) {
+  RebuildTimes t;
+  double t0 = NowSeconds();
+  for (const std::string& l : lines) {
+    AddOutlineHeadline(l.c_str());
+    Pump();
+  }
+  double t1 = NowSeconds();
+  // Drawing held off for them comes back once they pause, by the tree's
+  // timer; what it then does is timed here without the pause.
+  ResumeTreeDrawing(g_hTree);
+  Pump();
+  t.headings = t1 - t0;
+  t.end = NowSeconds() - t1;
+  return t;
+}
+
+int ShownRows() {
+  int rows = 0;
+  for (HTREEITEM i = TreeView_GetRoot(g_hTree); i; i = TreeView_GetNextVisible(g_hTree, i)) ++rows;
+  return rows;
+}
+
+void Scroll(bool bottom) {
+  SendMessageA(g_hTree, WM_VSCROLL, bottom ? SB_BOTTOM : SB_TOP, 0);
+  Pump();
+}
+
+struct ShownCase {
+  const char* name;
+  bool fileFirst;     // file 1 above the other file
+  bool expandFile;    // file 1 expanded before its rebuild (after it, for headlines after a transfer)
+  bool expandOther;   // the other file expanded
+  bool scrollBottom;  // the tree scrolled to its end
+  bool continuation;  // headlines after the transfer, below file 1
+};
+
+// One run of a case on a tree made afresh; *shown: the rows shown as the
+// timed part starts.
+RebuildTimes RunShownCase(const ShownCase& c, const std::vector<std::string>& lines,
+                          const std::vector<std::string>& otherLines, const std::vector<std::string>& moreLines,
+                          int* shown) {
+  DeleteAllFiles();
+  Pump();
+  if (c.fileFirst) LoadFile(1, "a.txt", lines);
+  LoadFile(2, "b.txt", otherLines);
+  if (!c.fileFirst) LoadFile(1, "a.txt", lines);
+  TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
+  TreeView_Expand(g_hTree, FindFileNode(2), TVE_COLLAPSE);
+  for (int id : {1, 2}) {
+    if (!(id == 1 ? c.expandFile : c.expandOther)) continue;
+    ExpandToDepth(TreeView_GetChild(g_hTree, FindFileNode(id)), 19);
+    TreeView_Expand(g_hTree, FindFileNode(id), TVE_EXPAND);
+  }
+  TreeView_SelectItem(g_hTree, FindFileNode(1));
+  Pump();
+  Scroll(c.scrollBottom);
+  if (!c.continuation) {
+    *shown = ShownRows();
+    return RebuildFile1(lines);
+  }
+  // The transfer has ended and expanded the file; the rest follows.
+  RebuildFile1(lines);
+  if (!c.expandFile) TreeView_Expand(g_hTree, FindFileNode(1), TVE_COLLAPSE);
+  Pump();
+  Scroll(c.scrollBottom);
+  *shown = ShownRows();
+  return ContinueBelowFile1(moreLines);
+}
+
+// The rebuild of one file (file 1, "a.txt") by what the tree shows while it
+// runs, each beside the same rebuild with every file collapsed, run right
+// before it (the machine is shared: pairs see the same load). Five pairs a
+// case; the middle figures are printed. Headlines after a transfer are half
+// as many.
+void RebuildByWhatIsShown(int n, int others) {
+  const std::vector<std::string> lines = Lines(n);
+  const std::vector<std::string> otherLines = Lines(others);
+  const std::vector<std::string> moreLines(lines.begin(), lines.begin() + n / 2);
+  g_settings.autoExpandDepth = 19;
+  const ShownCase cases[] = {
+      {"file expanded", true, true, false, false, false},
+      {"other expanded, file below it", false, false, true, false, false},
+      {"other expanded, file below, at end", false, false, true, true, false},
+      {"other expanded, file above it", true, false, true, false, false},
+      {"both expanded, file below, at end", false, true, true, true, false},
+      {"after the transfer, below the file", true, true, false, false, true},
+      {"after, file above the other, both expanded", true, true, true, false, true},
+      {"after, file below the other, both, at end", false, true, true, true, true},
+  };
+  std::printf("\nRebuild of a file of %d headings by what the tree shows (another file of %d headings):\n", n,
+              others);
+  std::printf("%-44s %8s %8s %8s %9s %6s %10s %8s\n", "while the transfer runs", "start ms", "heads ms", "end ms",
+              "total ms", "rows", "floor ms", "x floor");
+  const auto byTotal = [](const RebuildTimes& a, const RebuildTimes& b) { return a.total() < b.total(); };
+  double worst = 0;
+  for (const ShownCase& c : cases) {
+    const ShownCase collapsed = {c.name, c.fileFirst, false, false, false, c.continuation};
+    RebuildTimes runs[5], floors[5];
+    double ratios[5];
+    int shown = 0, floorShown = 0;
+    for (int i = 0; i < 5; ++i) {
+      floors[i] = RunShownCase(collapsed, lines, otherLines, moreLines, &floorShown);
+      runs[i] = RunShownCase(c, lines, otherLines, moreLines, &shown);
+      ratios[i] = runs[i].total() / floors[i].total();
+    }
+    std::sort(runs, runs + 5, byTotal);
+    std::sort(floors, floors + 5, byTotal);
+    std::sort(ratios, ratios + 5);
+    const RebuildTimes& t = runs[2];
+    if (ratios[2] > worst) worst = ratios[2];
+    std::printf("%-44s %8.1f %8.1f %8.1f %9.1f %6d %10.1f %8.2f\n", c.name, t.start * 1e3, t.headings * 1e3,
+                t.end * 1e3, t.total() * 1e3, shown, floors[2].total() * 1e3, ratios[2]);
+  }
+  std::printf("worst rebuild by what is shown: %.2f x the same rebuild all collapsed\n", worst);
+  std::printf("(headlines after a transfer are drawn by the tree's timer about 0.15 to 0.25 s after the last)\n");
+  g_settings.autoExpandDepth = 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   HWND main = StartViewerWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
   if (!main || !g_hTree) {
     std::printf("the main window could not be created\n");
@@ -156,9 +319,17 @@ int main() {
   }
   MoveWindow(main, 0, 0, 300, 500, TRUE);
   Pump();
+  // "shown N M": only the rebuild by what the tree shows, N headings beside
+  // a file of M.
+  if (argc >= 4 && std::string(argv[1]) == "shown") {
+    RebuildByWhatIsShown(std::atoi(argv[2]), std::atoi(argv[3]));
+    std::fflush(stdout);
+    return 0;
+  }
   InsertionPerHeading();
   ControlFloor();
   BulkActions();
+  RebuildByWhatIsShown(2000, 5000);
   std::fflush(stdout);
   return 0;
 }

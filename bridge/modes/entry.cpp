@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bridge/modes/command_line.h"
+#include "bridge/modes/link_lock.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
 #include "bridge/terapad/dde_client.h"
@@ -19,6 +20,9 @@ const char TERAPAD_CLASS[] = "TTeraPadMainForm";
 const char VIEWER_CLASS[] = "SorakaneMDIClass";
 const char VIEWER_START_TITLE[] = "Sorakane起動中";
 const DWORD VIEWER_IDLE_WAIT_MS = 10000;
+
+// The lock of the running action, while it is held.
+CLinkLock* g_heldLink = nullptr;
 
 // Created before the entry runs and destroyed after it has returned; the
 // service stays "Sorakane.exe" whatever "/mp" says.
@@ -74,19 +78,14 @@ bool StartViewer() {
 
 bool EnsureViewer() { return ViewerWindowExists() || StartViewer(); }
 
-void RunBridge(const char* commandLine) {
-  BridgeOptions options;
-  ParseBridgeCommandLine(commandLine, &options);
-  // The handle text is taken as given; the accessor finds out whether it is
-  // TeraPad's.
-  g_teraPadWnd = reinterpret_cast<HWND>(static_cast<intptr_t>(options.teraPadWindow));
-  if (!g_teraPadWnd) g_teraPadWnd = FindTeraPadWindow();
-  CopyBounded(g_viewerPath, sizeof g_viewerPath, options.viewerPath);
-  g_followUpSelection = options.followUpSelection;
+void EndViewerLink() {
+  if (g_heldLink) g_heldLink->Release();
+}
 
-  if (options.live) {
-    RunLiveMode();  // starts the viewer itself, unless this run only ends a running one
-  } else if (!ViewerWindowExists()) {
+namespace {
+
+void RunAction(const BridgeOptions& options) {
+  if (!ViewerWindowExists()) {
     if (StartViewer()) RebuildOutline();
   } else if (options.rebuild) {
     if (EnsureViewer()) RebuildOutline();
@@ -98,6 +97,42 @@ void RunBridge(const char* commandLine) {
   } else {
     HandleViewerRequest();
   }
+}
+
+}  // namespace
+
+void RunBridge(const char* commandLine) {
+  BridgeOptions options;
+  ParseBridgeCommandLine(commandLine, &options);
+  // The handle text is taken as given; the accessor finds out whether it is
+  // TeraPad's.
+  g_teraPadWnd = reinterpret_cast<HWND>(static_cast<intptr_t>(options.teraPadWindow));
+  if (!g_teraPadWnd) g_teraPadWnd = FindTeraPadWindow();
+  CopyBounded(g_viewerPath, sizeof g_viewerPath, options.viewerPath);
+  g_followUpSelection = options.followUpSelection;
+
+  if (options.live) {
+    // Runs until it is ended and takes the lock for each of its updates.
+    RunLiveMode();  // starts the viewer itself, unless this run only ends a running one
+    return;
+  }
+  // Another bridge (or the live outline) talking to the viewer now would
+  // interleave its transactions with this action's; the viewer check comes
+  // after the wait too, so that two first runs do not both start a viewer.
+  // Past the wait this action gives up with a word rather than run into a
+  // transfer that is still going: the user can press the key again, while an
+  // interleaved rebuild would leave outlines silently wrong. When the lock
+  // cannot be made at all the action runs as it would without one.
+  CLinkLock lock;
+  if (!lock.Held() && !lock.Unavailable()) {
+    ShowBridgeMessage("別のTobikaneがSorakaneとの通信を終えないため、取りやめました。\n"
+                      "しばらくしてからやり直してください。",
+                      CAPTION_ERROR);
+    return;
+  }
+  g_heldLink = &lock;
+  RunAction(options);
+  g_heldLink = nullptr;
 }
 
 std::string FileIdText(HWND wnd) {

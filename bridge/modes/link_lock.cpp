@@ -1,19 +1,47 @@
 #include "bridge/modes/link_lock.h"
 
 namespace {
-// Local\ would do within one session; the viewer is one per desktop session too.
+
+// The session's namespace: the viewer and its DDE service are one per
+// session, so bridges of other sessions talk to other viewers and need not
+// wait for this one's; a global name would also let another user's lock,
+// which this user may not open, turn the lock off.
 const char LINK_LOCK_NAME[] = "Local\\Tobikane.ViewerLink";
+
+void DispatchWaiting() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// WaitForSingleObject would leave this thread's windows (the DDE library's
+// among them) unanswered for as long as the wait lasts.
+bool WaitPumping(HANDLE mutex, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DispatchWaiting();
+    const DWORD spent = GetTickCount() - start;
+    const DWORD left = spent >= timeoutMs ? 0 : timeoutMs - spent;
+    const DWORD wait = MsgWaitForMultipleObjects(1, &mutex, FALSE, left, QS_ALLINPUT);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED_0) return true;
+    if (wait != WAIT_OBJECT_0 + 1) return false;  // timed out or failed
+  }
+}
+
 }  // namespace
 
 CLinkLock::CLinkLock(DWORD timeoutMs) : m_mutex(CreateMutexA(nullptr, FALSE, LINK_LOCK_NAME)), m_held(false) {
-  if (!m_mutex) return;
-  const DWORD wait = WaitForSingleObject(m_mutex, timeoutMs);
-  m_held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+  if (m_mutex) m_held = WaitPumping(m_mutex, timeoutMs);
 }
 
 CLinkLock::~CLinkLock() {
-  if (m_mutex) {
-    if (m_held) ReleaseMutex(m_mutex);
-    CloseHandle(m_mutex);
-  }
+  Release();
+  if (m_mutex) CloseHandle(m_mutex);
+}
+
+void CLinkLock::Release() {
+  if (m_held) ReleaseMutex(m_mutex);
+  m_held = false;
 }

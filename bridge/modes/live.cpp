@@ -172,7 +172,9 @@ std::string CLiveSession::CurrentFileName() const {
 bool CLiveSession::SendToViewer(const std::string& text, HeadingList& list, long section, DWORD caret,
                                 bool transfer) {
   CLinkLock lock;
-  if (!lock.Held()) return false;
+  // Without any lock at all the update runs unserialised, as every other
+  // action of the bridge then does.
+  if (!lock.Held() && !lock.Unavailable()) return false;
   CDdeClient& client = ViewerClient();
   if (!client.Connect()) return false;
   if (transfer) {

@@ -35,12 +35,23 @@ HWND FindTeraPadWindow();
 bool StartViewer();
 bool EnsureViewer();
 bool ViewerWindowExists();
-// Reads the command line, settles the TeraPad window, runs one action.
+// Reads the command line, settles the TeraPad window, waits for the viewer
+// link to be free and runs one action holding it (the live mode takes it for
+// each of its updates instead).
 void RunBridge(const char* commandLine);
+// Lets the next bridge have the viewer link before this action has ended;
+// an action that shows a message exchanges nothing more with the viewer.
+void EndViewerLink();
 
 void RebuildOutline();
 int JumpToHeading();
+// "/jm": its own conversation, syntax and text.
 void SelectCurrentHeading(cls_TeraPad& accessor);
+// The heading path around caretLine in text (read from the accessor from
+// the document's start, whole or at least through the caret line); false
+// when there is no heading at or above the caret line.
+bool CurrentHeadingPath(cls_TeraPad& accessor, const HeadingSyntax& syntax, const char* text, size_t length,
+                        bool wholeText, int caretLine, std::string& path);
 void HandleViewerRequest();
 // "/lv": stays with the TeraPad window and keeps the viewer in step with it
 // until the same command is given again, the window closes or the viewer ends.

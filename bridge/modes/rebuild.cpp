@@ -53,7 +53,13 @@ void RebuildOutline() {
   const char* text = accessor.GetText();
   const OutlineDocument document{fileName, fileId.c_str(), text, text ? strlen(text) : 0};
   TransferOutline(client, syntax, document);
-  client.Disconnect();
 
-  if (g_followUpSelection) SelectCurrentHeading(accessor);
+  // The follow-up selection uses the same syntax and text, on the same
+  // conversation.
+  std::string path;
+  if (g_followUpSelection &&
+      CurrentHeadingPath(accessor, syntax, text, document.textLength, true, accessor.GetCaretLine(), path)) {
+    client.Poke(ITEM_SELECTITEM, path.c_str());
+  }
+  client.Disconnect();
 }

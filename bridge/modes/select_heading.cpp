@@ -1,13 +1,18 @@
 // Current-heading selection: the heading around TeraPad's caret and its
-// ancestors, sent to the viewer as a heading path.
+// ancestors, sent to the viewer as a heading path. The lines are found in
+// one copy of the text; TeraPad's line positions are asked only to learn and
+// check how its pane cuts that copy into lines, and line by line only where
+// the pane cuts it in a way the copy cannot show.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "bridge/modes/modes.h"
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/search.h"
 #include "bridge/terapad/terapad.h"
+#include "bridge/terapad/text_search.h"
 #include "common/link_names.h"
 #include "common/text_rules.h"
 
@@ -17,39 +22,74 @@ unsigned RankOf(const std::string& heading, size_t headingStringLen, const std::
   return CountRank(heading.data(), heading.size(), headingStringLen, rankChars.c_str());
 }
 
+enum class Climb { kFound, kNothing, kPaneDiffers };
+
+// The heading at or above the start line, then, for each rank above, the
+// nearest heading of a smaller rank; the siblings and deeper headings on the
+// way are passed over. isPaneLine checks each line that goes into the path.
+template <class Search, class Check>
+Climb ClimbHeadings(Search& search, const HeadingSyntax& syntax, Check isPaneLine, std::string& path) {
+  const char* key = syntax.marker.c_str();
+  const int lineStart = syntax.lineStart ? 1 : 0;
+  if (search.SearchUp(key, lineStart, 1) != 0) return Climb::kNothing;
+  if (!isPaneLine(search)) return Climb::kPaneDiffers;
+  search.GetResult(path);
+  unsigned currentRank = RankOf(path, syntax.headingString.size(), syntax.rankChars);
+
+  std::string candidate;
+  while (currentRank > 1) {
+    if (search.SearchUp(key, lineStart, 0) != 0) break;
+    if (search.GetResult(candidate) != 0) continue;
+    const unsigned rank = RankOf(candidate, syntax.headingString.size(), syntax.rankChars);
+    if (rank < currentRank) {
+      if (!isPaneLine(search)) return Climb::kPaneDiffers;
+      path = candidate + PATH_SEPARATOR + path;
+      currentRank = rank;
+    }
+  }
+  return Climb::kFound;
+}
+
 }  // namespace
+
+bool CurrentHeadingPath(cls_TeraPad& accessor, const HeadingSyntax& syntax, const char* text, size_t length,
+                        bool wholeText, int caretLine, std::string& path) {
+  path.clear();
+  HWND pane = accessor.EditorPane();
+  LineBreaks rule{true, true};
+  size_t caretBegin = 0;
+  if (LearnPaneLines(pane, text, length, wholeText, caretLine, &rule, &caretBegin)) {
+    CTextSearch search(text, length, rule, static_cast<size_t>(caretLine), caretBegin);
+    const auto isPaneLine = [&](const CTextSearch& s) {
+      return s.Line() == static_cast<size_t>(caretLine) || PaneLineStartsAt(pane, s.Line(), s.LineBegin());
+    };
+    const Climb climb = ClimbHeadings(search, syntax, isPaneLine, path);
+    if (climb != Climb::kPaneDiffers) return climb == Climb::kFound;
+    path.clear();
+  }
+  // Line by line on TeraPad's own positions, over the same copy.
+  CSearch search(accessor, text, length);
+  search.m_line = caretLine;
+  return ClimbHeadings(search, syntax, [](const CSearch&) { return true; }, path) == Climb::kFound;
+}
 
 void SelectCurrentHeading(cls_TeraPad& accessor) {
   CDdeClient& client = ViewerClient();
   client.Connect();
   const HeadingSyntax syntax = RequestHeadingSyntax(client);
-  const std::string& headingString = syntax.headingString;
-  const std::string& rankChars = syntax.rankChars;
-  const int lineStart = syntax.lineStart ? 1 : 0;
-  const std::string& marker = syntax.marker;
 
-  CSearch search(accessor);
-  search.m_line = accessor.GetCaretLine();
-  if (search.SearchUp(marker.c_str(), lineStart, 1) != 0) {
-    client.Disconnect();
-    return;
-  }
+  const int caretLine = accessor.GetCaretLine();
+  // Nothing below the caret line is looked at: where the text comes through
+  // window messages, it is read only that far (untouched when that fits the
+  // first piece). -1: the caret is on the last line.
+  const LRESULT end = accessor.EditorPane()
+                          ? SendMessageA(accessor.EditorPane(), EM_LINEINDEX, static_cast<WPARAM>(caretLine) + 1, 0)
+                          : -1;
+  bool whole = false;
+  const char* text = accessor.GetLeadingText(end, &whole);
   std::string path;
-  search.GetResult(path);
-  unsigned currentRank = RankOf(path, headingString.size(), rankChars);
-
-  // Climb: for each rank above, the nearest heading of a smaller rank; the
-  // siblings and deeper headings on the way are passed over.
-  std::string candidate;
-  while (currentRank > 1) {
-    if (search.SearchUp(marker.c_str(), lineStart, 0) != 0) break;
-    if (search.GetResult(candidate) != 0) continue;
-    const unsigned rank = RankOf(candidate, headingString.size(), rankChars);
-    if (rank < currentRank) {
-      path = candidate + PATH_SEPARATOR + path;
-      currentRank = rank;
-    }
+  if (CurrentHeadingPath(accessor, syntax, text, text ? strlen(text) : 0, whole, caretLine, path)) {
+    client.Poke(ITEM_SELECTITEM, path.c_str());
   }
-  client.Poke(ITEM_SELECTITEM, path.c_str());
   client.Disconnect();
 }

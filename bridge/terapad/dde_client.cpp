@@ -48,13 +48,25 @@ class ItemHandle {
 // when the server is busy; the next transaction then takes it for its own
 // and the server reads a poke's data after the client has freed it. So the
 // first requests wait (pumping) until it has come in. Where none comes
-// within the limit (Windows), later requests no longer wait.
+// within the limit, later requests no longer wait. Windows' DDEML sends no
+// such acknowledgement: there, nothing is waited for at all (a bridge run is
+// a process of its own, so a first wait would be paid on every run).
 enum class LateAck { kUnknown, kSeen, kAbsent };
-LateAck g_lateAck = LateAck::kUnknown;
 constexpr DWORD kLateAckWaitMs = 100;
 
+bool RunsUnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+LateAck& LateAckState() {
+  static LateAck state = RunsUnderWine() ? LateAck::kUnknown : LateAck::kAbsent;
+  return state;
+}
+
 void TakeLateAcknowledgement() {
-  if (g_lateAck == LateAck::kAbsent) {
+  LateAck& lateAck = LateAckState();
+  if (lateAck == LateAck::kAbsent) {
     PumpPendingMessages();
     return;
   }
@@ -66,14 +78,14 @@ void TakeLateAcknowledgement() {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
       if (ack) {
-        g_lateAck = LateAck::kSeen;
+        lateAck = LateAck::kSeen;
         PumpPendingMessages();
         return;
       }
     }
     const DWORD spent = GetTickCount() - start;
     if (spent >= kLateAckWaitMs) {
-      if (g_lateAck == LateAck::kUnknown) g_lateAck = LateAck::kAbsent;
+      if (lateAck == LateAck::kUnknown) lateAck = LateAck::kAbsent;
       return;
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kLateAckWaitMs - spent, QS_ALLINPUT);

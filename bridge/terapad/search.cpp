@@ -14,6 +14,9 @@ CSearch::CSearch(cls_TeraPad& accessor)
   if (m_text) m_textLength = strlen(m_text);
 }
 
+CSearch::CSearch(cls_TeraPad& accessor, const char* text, size_t textLength)
+    : m_line(0), m_accessor(accessor), m_text(text), m_found(0), m_textLength(text ? textLength : 0) {}
+
 CSearch::~CSearch() { m_heading.clear(); }
 
 int CSearch::GetLine(int lineNumber, std::string& lineText) {

@@ -8,6 +8,9 @@ class cls_TeraPad;
 class CSearch {
  public:
   explicit CSearch(cls_TeraPad& accessor);
+  // On a copy already read from this accessor (owned by it), which must
+  // reach at least the end of every line searched.
+  CSearch(cls_TeraPad& accessor, const char* text, size_t textLength);
   ~CSearch();
   CSearch(const CSearch&) = delete;
   CSearch& operator=(const CSearch&) = delete;

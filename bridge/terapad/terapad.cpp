@@ -122,6 +122,21 @@ char* cls_TeraPad::GetText() {
   return ReadWindowText(m_editorPane);
 }
 
+char* cls_TeraPad::GetLeadingText(LRESULT upTo, bool* whole) {
+  if (whole) *whole = false;
+  if (!m_editorPane || !m_heap) return nullptr;
+  if (m_initialising == 0 && m_version >= kSharedMemoryVersion) {
+    char* text = ReadSharedText();
+    if (text) {
+      if (whole) *whole = true;
+      return text;
+    }
+  }
+  const LRESULT length = SendMessageA(m_editorPane, WM_GETTEXTLENGTH, 0, 0);
+  if (whole) *whole = upTo < 0 || upTo >= length;
+  return ReadWindowText(m_editorPane, upTo < 0 || upTo >= length ? -1 : upTo);
+}
+
 char* cls_TeraPad::ReadSharedText() {
   const LRESULT length = SendMessageA(m_editorPane, WM_GETTEXTLENGTH, 0, 0);
   if (length < 0) return nullptr;
@@ -161,13 +176,14 @@ char* cls_TeraPad::ReadSharedText() {
   return buffer;
 }
 
-char* cls_TeraPad::ReadWindowText(HWND wnd) {
+char* cls_TeraPad::ReadWindowText(HWND wnd, LRESULT limit) {
   if (!m_heap) return nullptr;
   const LRESULT selStart = SelectionStart(wnd);
   const LRESULT selLength = SelectionLength(wnd);
 
   LRESULT n = SendMessageA(wnd, WM_GETTEXTLENGTH, 0, 0);
   if (n < 0) n = 0;
+  if (limit >= 0 && limit < n) n = limit;
   LRESULT got = n < kChunk ? n : kChunk;
 
   char* buffer = static_cast<char*>(HeapAlloc(m_heap, HEAP_ZERO_MEMORY, static_cast<size_t>(n) + 1));

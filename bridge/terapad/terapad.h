@@ -16,6 +16,11 @@ class cls_TeraPad {
   // The whole document as a NUL-terminated buffer owned by the accessor;
   // null when there is none.
   char* GetText();
+  // The text from its start through offset upTo at least (NUL-terminated,
+  // owned as GetText's): the whole text where shared memory serves it
+  // (*whole set), else the window-message read stopped at upTo, which edits
+  // the document for a moment only when upTo lies past the first piece.
+  char* GetLeadingText(LRESULT upTo, bool* whole);
   int GetTextLength();
   // The whole document into out without ever changing it (for a reader that
   // runs while the user types): through shared memory from TeraPad 0.73 on,
@@ -50,8 +55,8 @@ class cls_TeraPad {
   char* ReadSharedText();
   // The text of wnd through window messages, read in pieces when it is long
   // (each piece but the last is deleted and later undone); null when no
-  // buffer could be made.
-  char* ReadWindowText(HWND wnd);
+  // buffer could be made. A limit of 0 or more stops the read there.
+  char* ReadWindowText(HWND wnd, LRESULT limit = -1);
 };
 
 // Sends count key-down/key-up pairs of vk to the window.

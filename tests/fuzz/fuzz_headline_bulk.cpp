@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t rawLen = strnlen(raw, size);
   size_t pos = 0, start = 0, keep = 0, last = 0;
   while (NextBulkRecord(raw, rawLen, &pos, &start, &keep)) {
-    if (start < last || start + keep > rawLen || pos > rawLen || pos <= start && keep) abort();
+    if (start < last || start + keep > rawLen || pos > rawLen || (pos <= start && keep)) abort();
     if (memchr(raw + start, LINK_BULK_RECORD_END, keep)) abort();
     last = pos;
   }

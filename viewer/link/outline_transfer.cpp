@@ -17,6 +17,9 @@ char currentFileText[256];
 void BeginOutlineTransfer(const char* fileName) {
   CopyBounded(currentFileText, sizeof currentFileText, fileName);
   ForgetLiveRebuild();
+  // A transfer left open shows what it got; this one holds drawing off again
+  // where its headings would cost drawing.
+  ResumeTreeDrawing(g_hTree);
   SetBusy(true);
   SetStatusText("再構成中");
 }
@@ -35,9 +38,9 @@ void StartOutlineFile() {
   // shortened instead.
   ComposeFileNodeText(currentFileText, currentFileId, composed, sizeof composed);
   CopyBounded(currentFileText, sizeof currentFileText, composed);
-  // The node starts collapsed, so the headlines that follow go below
-  // collapsed parents, which costs the tree no redrawing; the tree keeps
-  // drawing even when a transfer never ends.
+  // The node starts collapsed, so its headings go below collapsed parents,
+  // which costs no drawing; headings that go below expanded ones hold drawing
+  // off (tree_redraw.cpp).
   InsertOutlineItem(g_hTree, true, currentFileText);
 }
 
@@ -47,6 +50,7 @@ void EndOutlineTransfer() {
   NoteOutlineEnd();  // lengths belong inside the transfer
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
+  ResumeTreeDrawing(g_hTree);
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth), 0);
   RestoreExpansion();

@@ -37,6 +37,18 @@ void InsertOutlineItem(HWND tree, bool isFileNode, const char* text);
 // Called for TVN_DELETEITEM: no insertion slot may keep a removed item.
 void OnTreeItemDeleted(HTREEITEM item);
 
+// Drawing held off while headings go in (tree_redraw.cpp). A heading placed
+// below an expanded parent holds it; the end of a transfer, the start of the
+// next, the tree's messages that need its rows in place and an idle timer
+// bring it back.
+void HoldTreeDrawingBelow(HWND tree, HTREEITEM parent);
+void HoldTreeDrawing(HWND tree);
+void ResumeTreeDrawing(HWND tree);
+bool IsTreeDrawingHeld(HWND tree);
+// Called first by the tree's window procedure: true when the message (the
+// drawing timer) has been handled in full.
+bool FilterTreeDrawingMessage(HWND tree, UINT msg, WPARAM wParam);
+
 // Lookup by heading path.
 bool ItemTextEquals(HWND tree, HTREEITEM item, const char* text);
 HTREEITEM FindChildHeading(HWND tree, HTREEITEM parent, const char* line);

@@ -28,6 +28,7 @@ HTREEITEM InsertHeadingItem(HWND tree, int depth, const char* text, int image, L
   ins.item.pszText = const_cast<char*>(text);
   ins.item.iImage = ins.item.iSelectedImage = image;
   ins.item.lParam = data;
+  HoldTreeDrawingBelow(tree, parent);
   HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
   if (item) {
     levelSlots[depth] = item;

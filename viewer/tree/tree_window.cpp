@@ -174,6 +174,7 @@ LRESULT OnTreeAction(UINT msg, WPARAM wParam) {
 }  // namespace
 
 LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (FilterTreeDrawingMessage(tree, msg, wParam)) return 0;
   switch (msg) {
     case WM_SETCURSOR:
       SetCursor(currentCursor);

@@ -581,3 +581,54 @@ TEST_F(BridgeWithViewer, RebuildCarriesSectionLengthsIntoTheViewersOutlineCopy) 
 }
 
 }  // namespace
+
+namespace {
+
+// TeraPad before 0.73 gives its text through window messages alone, in
+// pieces cut out and put back: "/jm" reads only as far as the caret line, so
+// near the top the document is not touched at all, and further down it ends
+// as it was.
+TEST_F(BridgeWithViewer, SelectionOnWindowMessageTeraPadReadsOnlyThroughTheCaretLine) {
+  std::vector<std::string> lines = {"//.第一部"};
+  for (int i = 0; i < 2000; ++i) lines.push_back("　本文の行が続きます。" + std::to_string(i));
+  lines.push_back("//..第一章");
+  for (int i = 0; i < 2000; ++i) lines.push_back("　本文の行が続きます。" + std::to_string(i));
+  lines.push_back("//...最後の節");
+  lines.push_back("　終わり");
+  e2e::TempFolder docs;
+  const std::string file = docs.File("old.txt");
+  const std::string text = Lines(lines, "\r\n", false);
+  ASSERT_GT(text.size(), 3u * 32760) << "longer than a few pieces";
+  ASSERT_TRUE(e2e::WriteFileBytes(file, text));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble072, "\"/doc:" + file + "\"")) << tp.error();
+  Rebuild(tp);
+
+  const struct {
+    int caretLine;
+    const char* selected;
+    bool cut;
+  } cases[] = {{10, "第一部", false}, {3000, "第一章", true}, {static_cast<int>(lines.size()) - 1, "最後の節", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caretLine);
+    e2e::SetCaretLine(tp, c.caretLine);
+    ASSERT_EQ(tp.Query(TPD_Q_RESET), 1);
+    BridgeRun run = RunBridgeProcess("/jm " + WindowOption(tp.mainWindow()), false);
+    ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+    EXPECT_EQ(e2e::SelectedText(tree()), c.selected);
+    EXPECT_EQ(tp.Query(TPD_Q_CLEAR) > 0, c.cut);
+    EXPECT_EQ(tp.Query(TPD_Q_UNDO), tp.Query(TPD_Q_CLEAR)) << "every piece put back";
+    EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << "the document byte for byte as it was";
+    EXPECT_EQ(e2e::CaretLine(tp), c.caretLine);
+  }
+  // The rebuild reads the whole text once, for the outline and the selection.
+  ASSERT_EQ(tp.Query(TPD_Q_RESET), 1);
+  BridgeRun run = RunBridgeProcess("/rj " + WindowOption(tp.mainWindow()), false);
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(e2e::SelectedText(tree()), "最後の節");
+  const long pieces = static_cast<long>((text.size() + 32759) / 32760);
+  EXPECT_LE(tp.Query(TPD_Q_GETTEXT), pieces + 1) << "one read of the text";
+  EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+}
+
+}  // namespace

@@ -88,37 +88,55 @@ std::string BridgeRun::Describe() const {
   return s;
 }
 
-BridgeRun RunBridgeProcess(const std::string& arguments, bool expectBox, const std::string& exe,
-                           DWORD timeoutMs) {
-  BridgeRun run;
+BridgeProcess::~BridgeProcess() {
+  if (pi_.hProcess) {
+    if (!ProcessEnded(pi_.hProcess)) {
+      TerminateProcess(pi_.hProcess, 99);
+      WaitForSingleObject(pi_.hProcess, 5000);
+    }
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+  }
+}
+
+bool BridgeProcess::Start(const std::string& arguments, const std::string& exe) {
   const std::string program = exe.empty() ? sktest::ModuleDir() + "\\Tobikane.exe" : exe;
   std::string commandLine = "\"" + program + "\" " + arguments;
   STARTUPINFOA si = {};
   si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return run;
+  return CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi_) != 0;
+}
+
+BridgeRun BridgeProcess::Finish(bool expectBox, DWORD timeoutMs) {
+  BridgeRun run;
+  if (!pi_.hProcess) return run;
   run.started = true;
   if (expectBox) {
-    sktest::MessageBoxWatcher watcher(pi.dwProcessId, timeoutMs);
+    sktest::MessageBoxWatcher watcher(pi_.dwProcessId, timeoutMs);
     // The watcher ends when it has pressed OK; the process ends after that.
     run.box = watcher.Wait();
   }
-  run.exited = sktest::WaitUntil([&] { return ProcessEnded(pi.hProcess); }, timeoutMs);
+  run.exited = sktest::WaitUntil([&] { return ProcessEnded(pi_.hProcess); }, timeoutMs);
   if (!run.exited) {
     // Most likely an unexpected box: read and close it, then wait again.
-    sktest::MessageBoxWatcher watcher(pi.dwProcessId, 1000);
+    sktest::MessageBoxWatcher watcher(pi_.dwProcessId, 1000);
     run.box = watcher.Wait();
-    run.exited = sktest::WaitUntil([&] { return ProcessEnded(pi.hProcess); }, 5000);
+    run.exited = sktest::WaitUntil([&] { return ProcessEnded(pi_.hProcess); }, 5000);
     if (!run.exited) {
-      TerminateProcess(pi.hProcess, 99);
-      WaitForSingleObject(pi.hProcess, 5000);
+      TerminateProcess(pi_.hProcess, 99);
+      WaitForSingleObject(pi_.hProcess, 5000);
     }
   }
-  GetExitCodeProcess(pi.hProcess, &run.exitCode);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  GetExitCodeProcess(pi_.hProcess, &run.exitCode);
   return run;
+}
+
+BridgeRun RunBridgeProcess(const std::string& arguments, bool expectBox, const std::string& exe,
+                           DWORD timeoutMs) {
+  BridgeProcess bridge;
+  if (!bridge.Start(arguments, exe)) return BridgeRun();
+  return bridge.Finish(expectBox, timeoutMs);
 }
 
 std::string WindowOption(HWND wnd) {

@@ -42,6 +42,23 @@ struct BridgeRun {
   std::string Describe() const;
 };
 
+// One bridge run, started now and finished later, so that several runs can
+// overlap. The process is ended (own handle) at destruction if it still runs.
+class BridgeProcess {
+ public:
+  BridgeProcess() = default;
+  ~BridgeProcess();
+  BridgeProcess(const BridgeProcess&) = delete;
+  BridgeProcess& operator=(const BridgeProcess&) = delete;
+  // Starts exe (default: Tobikane.exe next to the test) with the arguments.
+  bool Start(const std::string& arguments, const std::string& exe = std::string());
+  // Waits for the end as RunBridgeProcess does.
+  BridgeRun Finish(bool expectBox, DWORD timeoutMs = 30000);
+
+ private:
+  PROCESS_INFORMATION pi_ = {};
+};
+
 // Runs exe (default: Tobikane.exe next to the test) with the given command
 // line text after the program name and waits for it to end. A message box
 // it shows is read and closed; when expectBox is false, the wait for one is
