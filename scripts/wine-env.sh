@@ -171,9 +171,9 @@ sk_start_private_wine() {
 # wine-run.sh maps the slot CTest gives a test to its folder:
 #   slots/N/prefix  slots/N/bin  slots/N/display  slots/N/*.pid
 
-# Number of slots: SK_TEST_SLOTS, else one per core, at most 8 (a test keeps
-# about a core busy with its Wine programs, its wineserver and its X server,
-# and a shared machine has other work to do).
+# Number of slots: SK_TEST_SLOTS, else one per core, at most 12 (a test keeps
+# about a core busy with its Wine programs, its wineserver and its X server;
+# on 15 cores 15 slots were slower than 12).
 sk_slot_count() {
   local n="${SK_TEST_SLOTS:-}"
   if [ -n "$n" ]; then
@@ -185,7 +185,7 @@ sk_slot_count() {
     return 0
   fi
   n="$(nproc 2>/dev/null || echo 1)"
-  [ "$n" -gt 8 ] && n=8
+  [ "$n" -gt 12 ] && n=12
   echo "$n"
 }
 
