@@ -190,14 +190,15 @@ size_t ScanHeadlines(const char* text, size_t len, const char* marker, size_t ma
 }
 
 bool FindHeadingLine(const char* text, size_t len, size_t start, const char* seg, size_t segLen,
-                     bool lineStart, size_t* lineEnd) {
+                     bool lineStart, size_t keep, size_t* lineEnd) {
   if (!text || start >= len) return false;
   size_t from = start;
   while (from <= len) {
     size_t m = FindBytes(text, len, from, seg, segLen);
     if (m == TEXT_NPOS) return false;
     size_t e = FindLineEnd(text, len, m + segLen);
-    bool wholeRest = e == m + segLen;
+    // A heading longer than the viewer keeps comes back as its kept part.
+    bool wholeRest = e == m + segLen || CharacterPrefix(text + m, e - m, keep) == segLen;
     bool atLineStart = m == start || text[m - 1] == '\r' || text[m - 1] == '\n';
     if (wholeRest && (!lineStart || atLineStart)) {
       if (lineEnd) *lineEnd = e;

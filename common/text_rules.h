@@ -69,10 +69,11 @@ size_t ScanHeadlines(const char* text, size_t len, const char* marker, size_t ma
                      HeadlineFn fn, void* ctx);
 
 // Finds, from start on, a line whose rest from an occurrence of seg is exactly
-// seg (and which starts there when lineStart is set). An occurrence followed
-// by more text on its line is passed over. *lineEnd gets the end of that line.
+// seg, or whose rest cut to keep bytes (CharacterPrefix) is exactly seg, and which
+// starts there when lineStart is set. An occurrence followed by more text on
+// its line is otherwise passed over. *lineEnd gets the end of that line.
 bool FindHeadingLine(const char* text, size_t len, size_t start, const char* seg, size_t segLen,
-                     bool lineStart, size_t* lineEnd);
+                     bool lineStart, size_t keep, size_t* lineEnd);
 
 // Number of consecutive bytes from start equal to rankChars[0]; 0 when
 // rankChars is empty or start lies at or past the end.

@@ -41,7 +41,7 @@ int JumpToHeading() {
     const char* seg = path.data() + segStart;
     if (!IsDummySegment(seg, segLen)) {
       size_t lineEnd = 0;
-      if (!FindHeadingLine(text, len, point, seg, segLen, lineStart, &lineEnd)) {
+      if (!FindHeadingLine(text, len, point, seg, segLen, lineStart, LINK_TEXT_KEEP, &lineEnd)) {
         const std::string message = "ジャンプすべき見出しがありません！！\n(" + path + ")";
         ShowBridgeMessage(message.c_str(), CAPTION_ERROR);
         return 0;

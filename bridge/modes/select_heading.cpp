@@ -18,6 +18,12 @@
 
 namespace {
 
+// The viewer keeps heading lines cut to LINK_TEXT_KEEP bytes and cuts a
+// path's segments the same way: the rest would only make the poke longer.
+void CutToKept(std::string& heading) {
+  heading.resize(CharacterPrefix(heading.data(), heading.size(), LINK_TEXT_KEEP));
+}
+
 unsigned RankOf(const std::string& heading, size_t headingStringLen, const std::string& rankChars) {
   return CountRank(heading.data(), heading.size(), headingStringLen, rankChars.c_str());
 }
@@ -34,6 +40,7 @@ Climb ClimbHeadings(Search& search, const HeadingSyntax& syntax, Check isPaneLin
   if (search.SearchUp(key, lineStart, 1) != 0) return Climb::kNothing;
   if (!isPaneLine(search)) return Climb::kPaneDiffers;
   search.GetResult(path);
+  CutToKept(path);
   unsigned currentRank = RankOf(path, syntax.headingString.size(), syntax.rankChars);
 
   std::string candidate;
@@ -43,6 +50,7 @@ Climb ClimbHeadings(Search& search, const HeadingSyntax& syntax, Check isPaneLin
     const unsigned rank = RankOf(candidate, syntax.headingString.size(), syntax.rankChars);
     if (rank < currentRank) {
       if (!isPaneLine(search)) return Climb::kPaneDiffers;
+      CutToKept(candidate);
       path = candidate + PATH_SEPARATOR + path;
       currentRank = rank;
     }

@@ -1,3 +1,4 @@
+#include "common/link_names.h"
 #include "common/text_rules.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,11 @@ TEST(ScanHeadlines, Rules) {
 }
 
 bool Find(const std::string& text, size_t start, const std::string& seg, bool lineStart, size_t* end) {
-  return FindHeadingLine(text.data(), text.size(), start, seg.data(), seg.size(), lineStart, end);
+  return FindHeadingLine(text.data(), text.size(), start, seg.data(), seg.size(), lineStart, LINK_TEXT_KEEP, end);
+}
+
+bool FindKept(const std::string& text, const std::string& seg, size_t keep, size_t* end) {
+  return FindHeadingLine(text.data(), text.size(), 0, seg.data(), seg.size(), false, keep, end);
 }
 
 TEST(FindHeadingLine, Rules) {
@@ -194,6 +199,32 @@ TEST(FindHeadingLine, Rules) {
   // Empty segment: found only at a line end, never read past the text.
   EXPECT_TRUE(Find("ab\ncd", 0, "", false, &end));
   EXPECT_EQ(end, 2u);
+}
+
+TEST(FindHeadingLine, LongLinesAreFoundByTheirKeptPart) {
+  size_t end = 0;
+  // keep 6: "//.あい" is 7 bytes; a cut at 6 falls inside い and keeps "//.あ".
+  const std::string doc = "//.x\n//.\x82\xa0\x82\xa2\n//.ab\n";
+  ASSERT_TRUE(FindKept(doc, "//.\x82\xa0", 6, &end));
+  EXPECT_EQ(end, 12u);
+  // Cut between characters: "//.abc" of "//.abcd".
+  ASSERT_TRUE(FindKept("//.abcd\n", "//.abc", 6, &end));
+  EXPECT_EQ(end, 7u);
+  // A segment shorter than the kept part names another heading.
+  EXPECT_FALSE(FindKept("//.abcd\n", "//.ab", 6, &end));
+  // A line that is not longer than the keep must equal the segment.
+  EXPECT_FALSE(FindKept("//.abc\n", "//.ab", 6, &end));
+  // A lone lead byte at the end of a line is no character: cut, as the
+  // bridge's headlines are.
+  ASSERT_TRUE(FindKept("//.ab\x81\n", "//.ab", 6, &end));
+  EXPECT_EQ(end, 6u);
+  // A whole segment longer than the keep is still found as before.
+  ASSERT_TRUE(FindKept("//.abcdefgh\n", "//.abcdefgh", 6, &end));
+  EXPECT_EQ(end, 11u);
+  // The viewer's keep, with a title of 300 bytes.
+  const std::string longLine = "//." + std::string(300, 'y');
+  ASSERT_TRUE(FindKept("//.z\r\n" + longLine + "\r\n", longLine.substr(0, LINK_TEXT_KEEP), LINK_TEXT_KEEP, &end));
+  EXPECT_EQ(end, 6u + longLine.size());
 }
 
 TEST(CountRank, Rules) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/link_names.h"
+#include "common/text_rules.h"
 #include "viewer/link/link.h"
 #include "viewer/shell/shell.h"
 
@@ -32,11 +33,18 @@ const char* ReadName(HSZ hsz) {
 bool NameIs(HSZ hsz, const char* expected) { return hsz && strcmp(ReadName(hsz), expected) == 0; }
 
 // The data may carry no NUL, or stop early at one: the text is whatever
-// comes before the first NUL within the first 255 bytes.
+// comes before the first NUL within the first 255 bytes. A text that goes on
+// beyond them is cut where its last whole character ends, as a sender that
+// cuts it to LINK_TEXT_KEEP itself would.
 const char* ReadData(HDDEDATA data) {
-  DWORD got = data ? DdeGetData(data, reinterpret_cast<LPBYTE>(g_dataBuffer), sizeof g_dataBuffer - 1, 0) : 0;
-  if (got >= sizeof g_dataBuffer) got = sizeof g_dataBuffer - 1;
+  const DWORD keep = sizeof g_dataBuffer - 1;
+  DWORD got = data ? DdeGetData(data, reinterpret_cast<LPBYTE>(g_dataBuffer), keep, 0) : 0;
+  if (got > keep) got = keep;
   g_dataBuffer[got] = '\0';
+  if (got == keep && strnlen(g_dataBuffer, keep) == keep) {
+    BYTE next = 0;
+    if (DdeGetData(data, &next, 1, keep) == 1 && next != 0) g_dataBuffer[CharacterPrefix(g_dataBuffer, keep, keep)] = '\0';
+  }
   return g_dataBuffer;
 }
 
@@ -47,8 +55,7 @@ HDDEDATA MakeReply(const std::string& text, HSZ item) {
 
 HDDEDATA Ack(bool processed) { return reinterpret_cast<HDDEDATA>(processed ? DDE_FACK : DDE_FNOTPROCESSED); }
 
-HDDEDATA CALLBACK DdeCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
-                              ULONG_PTR data1, ULONG_PTR data2) {
+HDDEDATA Serve(UINT type, HSZ hsz1, HSZ hsz2, HDDEDATA data) {
   switch (type) {
     case XTYP_CONNECT:
       // Service first, then topic.
@@ -72,6 +79,14 @@ HDDEDATA CALLBACK DdeCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ 
     }
   }
   return nullptr;
+}
+
+// Whatever the transaction asks to show waits until it has been answered.
+HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+  EnterLinkTransaction();
+  HDDEDATA result = Serve(type, hsz1, hsz2, data);
+  LeaveLinkTransaction();
+  return result;
 }
 
 }  // namespace

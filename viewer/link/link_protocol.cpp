@@ -157,8 +157,9 @@ bool CarryOutExecute(const char* command) {
   } else if (strcmp(command, CMD_GLOBALDELETEFILE) == 0) {
     DeleteAllFiles();
   } else if (strcmp(command, CMD_HELP) == 0) {
-    // The main window ignores it while a rebuild is open.
-    SendMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
+    // Ignored while a rebuild is open. Opening a document may wait on the
+    // program it starts: the main window does it after this answer.
+    if (!IsBusy()) PostMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
   } else {
     return false;
   }

@@ -50,13 +50,13 @@ void DispatchCommand(HWND mainWnd, int command) {
       SendMessageA(g_hTree, WM_KEYDOWN, VK_RETURN, 0);
       return;
     case IDM_OPTION:
-      DialogBoxParamA(g_hInst, "OptionDialog", mainWnd, OptionsDialogProc, 0);
+      RunModalDialog(mainWnd, "OptionDialog", OptionsDialogProc);
       return;
     case IDM_EXIT:
       PostMessageA(mainWnd, WM_CLOSE, 0, 0);
       return;
     case IDM_VERSION:
-      DialogBoxParamA(g_hInst, "MYABOUT", mainWnd, AboutDialogProc, 0);
+      RunModalDialog(mainWnd, "MYABOUT", AboutDialogProc);
       return;
     case IDM_HELP:
       OpenHelp();

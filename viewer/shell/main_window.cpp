@@ -266,6 +266,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_NOTIFY:
       return OnNotify(hwnd, wParam, lParam);
+    case WM_SYSCOMMAND:
+      // A disabled owner ignores the close command; "__SorakaneEND__" must
+      // still end the viewer when a dialog of it is open.
+      if ((wParam & 0xFFF0) == SC_CLOSE && EndAfterModalLoops(hwnd)) return 0;
+      break;
     case WM_CLOSE:
       OnClose(hwnd);
       return 0;
@@ -273,6 +278,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnDestroy();
       return 0;
     case WM_USER_IGNORED:
+      return 0;
+    case WM_APP_SHOWPENDINGBOX:
+      ShowPendingBoxes();
       return 0;
     case WM_USER_DELETEFILE:
       DeleteFileById(static_cast<int32_t>(wParam));
@@ -339,7 +347,12 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
 
 int RunMessageLoop(HWND mainWnd) {
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  for (;;) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) break;
+    // -1 is one message that could not be taken (Wine cannot unpack a DDE
+    // message of about 2 MB or more), not the end: the viewer goes on serving.
+    if (got == -1) continue;
     if (HeadingSearchTakesMessage(&msg)) continue;  // its keys are its own, not the main window's
     if (!g_hAccel || !TranslateAcceleratorA(mainWnd, g_hAccel, &msg)) {
       TranslateMessage(&msg);

@@ -16,6 +16,8 @@
 #define WM_TREE_FILEDOWN (WM_USER + 13)
 #define WM_TREE_EXPANDRANK (WM_USER + 14)
 #define WM_TREE_REBUILDEXPAND (WM_USER + 15)
+// The main window's own: shows the boxes asked for during a DDE transaction.
+#define WM_APP_SHOWPENDINGBOX (WM_APP + 1)
 
 extern const char MAIN_CLASS_NAME[];  // "SorakaneMDIClass"
 
@@ -55,3 +57,17 @@ void RestoreIfMinimized(HWND wnd);
 void ApplyTreeColors();
 // Command 406: the help text, with the default program or the 秀丸 editor.
 void OpenHelp();
+
+// Modal loops (modal_loops.cpp). The DDE callback brackets every transaction;
+// an error box asked for inside one is shown by the main window afterwards
+// (WM_APP_SHOWPENDINGBOX), with the caption "Sorakaneエラー".
+void EnterLinkTransaction();
+void LeaveLinkTransaction();
+void ShowViewerError(HWND owner, const char* text);
+void ShowPendingBoxes();
+INT_PTR RunModalDialog(HWND owner, const char* templateName, DLGPROC proc);
+void RunPopupMenu(HMENU popup, int x, int y, HWND owner);
+// The system close command while a modal loop is open: the loops are
+// cancelled and the main window closes after the last one. False when no
+// loop is open (the close goes on as usual).
+bool EndAfterModalLoops(HWND mainWnd);

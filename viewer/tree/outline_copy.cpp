@@ -92,7 +92,7 @@ void CopyOutline(HWND owner) {
   HTREEITEM sel = g_hTree ? TreeView_GetSelection(g_hTree) : nullptr;
   HTREEITEM file = sel ? FileNodeOfItem(sel) : nullptr;
   if (!file) {
-    MessageBoxA(g_hTree, "項目が選択されていないかファイルが登録されていません。", "Sorakaneエラー", MB_OK);
+    ShowViewerError(g_hTree, "項目が選択されていないかファイルが登録されていません。");
     return;
   }
   std::vector<OutlineLine> lines;

@@ -11,9 +11,8 @@
 
 namespace {
 
-const char kErrorCaption[] = "Sorakaneエラー";
-
-void ShowError(HWND owner, const char* text) { MessageBoxA(owner, text, kErrorCaption, MB_OK); }
+// Shown at once, or after the DDE transaction that asked for it.
+void ShowError(HWND owner, const char* text) { ShowViewerError(owner, text); }
 
 // The editor window whose handle is the file ID of the item's file; null when
 // there is no such window (or no file above the item).

@@ -101,9 +101,11 @@ void FillMissingLevels(HWND tree, int fromRank, int toRank) {
 
 void InsertOutlineItem(HWND tree, bool isFileNode, const char* text) {
   if (!tree) return;
-  // Texts are handled through 256-byte buffers: longer ones are cut.
+  // Texts are handled through 256-byte buffers: longer ones are cut where a
+  // character ends, so the tree never shows half a character.
+  if (!text) text = "";
   char copy[ITEM_TEXT_SIZE];
-  CopyBounded(copy, sizeof copy, text ? text : "");
+  CopyBoundedN(copy, sizeof copy, text, CharacterPrefix(text, strnlen(text, sizeof copy), sizeof copy - 1));
   if (isFileNode) {
     StartFileNode(tree, copy);
     NoteOutlineFileStart(levelSlots[0]);

@@ -58,8 +58,11 @@ void SelectHeadingByPath(HWND tree, const char* fileIdText, const char* path) {
   size_t pos = 0, segStart = 0, segLen = 0;
   bool isLast = false;
   while (NextPathSegment(path, pathLen, &pos, &segStart, &segLen, &isLast)) {
+    // Cut as the heading line was cut when it was inserted, so a long heading
+    // is found by its whole line.
     char segment[ITEM_TEXT_SIZE];
-    const size_t n = CopyBoundedN(segment, sizeof segment, path + segStart, segLen);
+    const size_t n = CopyBoundedN(segment, sizeof segment, path + segStart,
+                                  CharacterPrefix(path + segStart, segLen, sizeof segment - 1));
     if (IsDummySegment(segment, n)) {
       // A level that has no heading line of its own: its first dummy heading.
       node = FirstDummyChild(tree, node);

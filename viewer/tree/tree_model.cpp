@@ -56,7 +56,15 @@ void ComposeHeadingLine(HWND tree, HTREEITEM item, char* text) {
   size_t n = CopyBounded(line, sizeof line, g_settings.headingString);
   for (int i = 0; i < ranks && n < sizeof line - 1; ++i) line[n++] = rankChar;
   line[n] = '\0';
-  CopyBounded(line + n, sizeof line - n, text);
+  // A heading string longer than the one the item was inserted with can push
+  // the line past the buffer: it is then cut where a character ends.
+  const size_t titleLen = strnlen(text, ITEM_TEXT_SIZE - 1);
+  if (n + titleLen > sizeof line - 1) {
+    memcpy(line + n, text, sizeof line - 1 - n);
+    line[CharacterPrefix(line, sizeof line - 1, sizeof line - 1)] = '\0';
+  } else {
+    CopyBoundedN(line + n, sizeof line - n, text, titleLen);
+  }
   CopyBounded(text, ITEM_TEXT_SIZE, line);
 }
 

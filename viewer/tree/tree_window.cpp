@@ -143,7 +143,7 @@ void ShowContextMenu(HWND tree, LPARAM lParam) {
   HMENU menu = LoadMenuA(g_hInst, "IDM_CONTXMENU");
   if (!menu) return;
   HMENU popup = GetSubMenu(menu, 0);
-  if (popup) TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, pt.x, pt.y, 0, GetParent(tree), nullptr);
+  if (popup) RunPopupMenu(popup, pt.x, pt.y, GetParent(tree));
   DestroyMenu(menu);
 }
 

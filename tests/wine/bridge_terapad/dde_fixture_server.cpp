@@ -116,7 +116,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   SetTimer(nullptr, 0, 120000, nullptr);
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  for (;;) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) break;
+    if (got == -1) continue;  // a message that could not be taken, as in the viewer
     if (msg.message == WM_TIMER && msg.hwnd == nullptr) break;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

@@ -413,6 +413,78 @@ TEST_F(BridgeWithViewer, JumpCommandMovesTeraPadCaretToChosenHeading) {
   }
 }
 
+// Heading lines longer than the viewer keeps (255 bytes): one whose cut falls
+// inside a character, one whose cut falls between characters, each with a
+// child below it. Rebuilt, selected from TeraPad's caret and jumped to.
+TEST_F(BridgeWithViewer, LongHeadingsAreRebuiltSelectedAndJumpedTo) {
+  const std::string a = "\x82\xa0", i = "\x82\xa2";  // あ, い
+  std::string inside = "//." + std::string(251, 'a');  // あ takes bytes 254 and 255
+  std::string between = "//." + std::string(250, 'b');  // あ takes bytes 253 and 254
+  for (int n = 0; n < 30; ++n) {
+    inside += a + i;
+    between += a + i;
+  }
+  const std::string insideTitle = inside.substr(3, 251);
+  const std::string betweenTitle = between.substr(3, 252);
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "long.txt",
+                          Lines({"//.序", inside, "本文", "//..子", "本文", between, "//..子二", "本文"}, "\r\n")));
+  Rebuild(tp);
+  const std::string node = NodeText("long.txt", tp.mainWindow());
+  EXPECT_EQ(e2e::TreeText(tree()), node + "\n  序\n  " + insideTitle + "\n    子\n  " + betweenTitle + "\n    子二\n");
+
+  struct SelectCase {
+    int caretLine;
+    std::vector<std::string> chain;
+  };
+  const SelectCase selects[] = {{4, {insideTitle, "子"}}, {1, {insideTitle}}, {7, {betweenTitle, "子二"}}};
+  for (const SelectCase& c : selects) {
+    SCOPED_TRACE(c.caretLine);
+    e2e::SetCaretLine(tp, c.caretLine);
+    BridgeRun run = RunBridgeProcess("/jm " + WindowOption(tp.mainWindow()), false);
+    ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+    const auto items = Items();
+    const sktest::TreeItemInfo* want = FindItem(items, node, c.chain);
+    ASSERT_NE(want, nullptr) << sktest::FormatTree(items);
+    EXPECT_TRUE(want->selected) << sktest::FormatTree(items);
+  }
+
+  struct JumpTo {
+    std::vector<std::string> chain;
+    int line;
+  };
+  const JumpTo jumps[] = {{{insideTitle, "子"}, 3}, {{insideTitle}, 1}, {{betweenTitle}, 5}, {{betweenTitle, "子二"}, 6}};
+  for (const JumpTo& j : jumps) {
+    SCOPED_TRACE(j.line);
+    e2e::SetCaretLine(tp, 0);
+    ChooseAndJumpCommand(node, j.chain);
+    BridgeRun run = RunNoOption(tp.mainWindow());
+    EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+    EXPECT_EQ(e2e::CaretLine(tp), j.line);
+  }
+}
+
+// One heading line of 3 MB: the bridge sends what the viewer keeps of it, and
+// the viewer, alive, rebuilds the file and selects the heading at the caret.
+TEST_F(BridgeWithViewer, ThreeMegabyteHeadingLineIsRebuiltWithTheViewerAlive) {
+  const std::string a = "\x82\xa0";
+  std::string huge = "//." + std::string(251, 'x');
+  while (huge.size() < (3u << 20)) huge += a + "yz";
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "huge.txt", Lines({"//.前", huge, "本文", "//..後", "本文"}, "\r\n")));
+  e2e::SetCaretLine(tp, 4);
+  BridgeRun run = RunBridgeProcess("/rj " + WindowOption(tp.mainWindow()), false, std::string(), 180000);
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  ASSERT_TRUE(viewer_->running()) << "the viewer ended";
+  const std::string node = NodeText("huge.txt", tp.mainWindow());
+  const std::string kept = huge.substr(3, 251);
+  EXPECT_EQ(e2e::TreeText(tree()), node + "\n  前\n  " + kept + "\n    後\n");
+  EXPECT_EQ(e2e::SelectedText(tree()), "後");
+  EXPECT_EQ(ViewerRequest(ITEM_REQUEST), REQ_NOTHING);
+}
+
 TEST_F(BridgeWithViewer, EditedDocumentGivesFailureMessageWithPathAndCaretStays) {
   e2e::TempFolder docs;
   tpdouble::DoubleProcess tp;

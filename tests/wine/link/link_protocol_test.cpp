@@ -174,7 +174,7 @@ TEST_F(ViewerTest, DeleteExecutesRemoveSelectedGhostAndAllFiles) {
   EXPECT_TRUE(dde_.ExecuteText("__GlobalDeleteFile__"));
   EXPECT_EQ(TreeText(), "");
 
-  // Nothing selected: the error box, and the execute waits for it.
+  // Nothing selected: the error box, shown after the execute was answered.
   sktest::MessageBoxWatcher watcher(viewer_.pid(), 10000);
   EXPECT_TRUE(dde_.ExecuteText("__DeleteFile__"));
   sktest::SeenBox box = watcher.Wait();

@@ -71,6 +71,31 @@ TEST_F(ViewerTest, RankWarningSurvivesTheEnd) {
   EXPECT_EQ(Status(), "");
 }
 
+// A transfer left open after a rank warning, the rebuild commands while busy,
+// a request, a new name and the end, again and again in one viewer.
+TEST_F(ViewerTest, TransferLeftOpenAfterARankWarningThenCommandsWhileBusy) {
+  linktest::EditorWindow editor;
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(dde_.PokeText("__FileName__", "open.txt"));
+    ASSERT_TRUE(dde_.PokeText("__HideHandle__", editor.id()));
+    ASSERT_TRUE(dde_.PokeText("__ReSetSTART__", ""));
+    ASSERT_TRUE(dde_.PokeText("__Headline__", "//.H1"));
+    ASSERT_TRUE(dde_.PokeText("__Headline__", "//...H3"));
+    EXPECT_EQ(Status(), "警告：階層の設定が不適切です。(//...H3)");
+    PostCommand(400);                  // rebuild: ignored while busy
+    PostCommand(430 + round % 10);     // rebuild with a depth: ignored as well
+    EXPECT_EQ(dde_.Request("__Request__"), "__NOTHING__");
+    ASSERT_TRUE(dde_.PokeText("__FileName__", "next.txt"));
+    ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(TreeText(), "open.txt(ID_" + editor.id() + ")\n  H1\n    \n      H3\n");
+    ASSERT_TRUE(viewer_.running());
+  }
+  EXPECT_EQ(editor.keyDowns(), 0) << "a rebuild command acted while busy";
+  EXPECT_TRUE(ViewerAnswers());
+}
+
 TEST_F(ViewerTest, HeadlineAfterItsFileWasRemovedReachesNoRemovedItem) {
   ASSERT_TRUE(dde_.PokeText("__FileName__", "消.txt"));
   ASSERT_TRUE(dde_.PokeText("__HideHandle__", "12"));

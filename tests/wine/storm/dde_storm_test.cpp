@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,40 @@
 #include "tests/wine/support/test_support.h"
 
 namespace {
+
+// Closes every box of the viewer that opens, as a user would, until it ends.
+class BoxCloser {
+ public:
+  explicit BoxCloser(DWORD pid) : pid_(pid) {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~BoxCloser() {
+    stop_ = true;
+    if (thread_) {
+      WaitForSingleObject(thread_, 10000);
+      CloseHandle(thread_);
+    }
+  }
+  long closed() const { return closed_; }
+
+ private:
+  static DWORD WINAPI Run(LPVOID self) {
+    BoxCloser* b = static_cast<BoxCloser*>(self);
+    while (!b->stop_) {
+      HWND box = sktest::FindProcessWindow("#32770", b->pid_);
+      if (box && IsWindowVisible(box)) {
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ++b->closed_;
+      }
+      Sleep(30);  // polling, not waiting for a result
+    }
+    return 0;
+  }
+  DWORD pid_;
+  HANDLE thread_ = nullptr;
+  volatile bool stop_ = false;
+  volatile long closed_ = 0;
+};
 
 class Storm {
  public:
@@ -66,7 +101,7 @@ class Storm {
                                             CMD_ALLCOLLAPSE, CMD_ARROWUP,         CMD_ARROWDOWN,
                                             CMD_ARROWRIGHT, CMD_ARROWLEFT,        CMD_GLOBALDELETEFILE};
     ++sent_;
-    switch (Pick(20)) {
+    switch (Pick(21)) {
       case 0: c.Request(kRequests[Pick(5)]); break;
       case 1: c.Request(Id().c_str()); break;                      // registration check
       case 2: c.Request(Text(300).c_str()); break;                 // unknown or over-long names
@@ -99,6 +134,17 @@ class Storm {
         sent_ += 6;
         break;
       }
+      case 19:  // the error box of a delete with nothing selected
+        if (Pick(2)) {
+          c.Execute(CMD_DELETEFILE, sizeof CMD_DELETEFILE, 10000);
+        } else {
+          // Given up at once, and the conversation left: a late answer would
+          // otherwise be taken for the next one's.
+          c.Execute(CMD_DELETEFILE, sizeof CMD_DELETEFILE, 1);
+          c.Disconnect();
+          c.ConnectViewer();
+        }
+        break;
       default: {  // a megabyte poke
         std::string big(1 << 20, 'y');
         c.Poke(ITEM_HEADLINE, big.data(), static_cast<DWORD>(big.size()));
@@ -117,11 +163,15 @@ class Storm {
 TEST(DdeStorm, ViewerKeepsAnsweringAndTheTreeKeepsItsShape) {
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start()) << viewer.error();
+  BoxCloser closer(viewer.pid());
   sktest::DdeTestClient a, b;
   ASSERT_TRUE(a.ConnectViewer());
   ASSERT_TRUE(b.ConnectViewer());
 
-  const unsigned seed = 20261220;
+  // The fixed seed makes every run the same; SK_STORM_SEED picks another one
+  // for runs that hunt a rare fault.
+  const char* seedText = getenv("SK_STORM_SEED");
+  const unsigned seed = seedText && *seedText ? static_cast<unsigned>(strtoul(seedText, nullptr, 10)) : 20261220u;
   const int kRounds = 3000;
   Storm storm(seed);
   long failures = 0;

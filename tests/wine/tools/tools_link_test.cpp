@@ -80,14 +80,20 @@ TEST_F(ToolsLinkTest, SearchBoxRunsInTheViewersMessageLoopAndClosesWithIt) {
   ASSERT_TRUE(Rebuild("s.txt", "88", {"//.alpha", "//..beta", "//.alphabet", "//.gamma"}));
   PostCommand(IDM_FINDHEADING);
   HWND box = nullptr;
-  ASSERT_TRUE(sktest::WaitUntil([&] { return (box = sktest::FindProcessWindow("#32770", viewer_.pid())) != nullptr; },
-                                5000));
+  HWND edit = nullptr;
+  // The box's window is there, seen from another process, before its
+  // controls are made and it is shown: wait for the box as the user gets it.
+  ASSERT_TRUE(sktest::WaitUntil(
+      [&] {
+        box = sktest::FindProcessWindow("#32770", viewer_.pid());
+        edit = box ? GetDlgItem(box, 250) : nullptr;
+        return edit != nullptr && IsWindowVisible(box);
+      },
+      5000));
   char caption[64] = "";
   GetWindowTextA(box, caption, sizeof caption);
   EXPECT_STREQ(caption, "見出しを検索");
   EXPECT_EQ(GetWindow(box, GW_OWNER), viewer_.mainWindow());
-  HWND edit = GetDlgItem(box, 250);
-  ASSERT_TRUE(edit);
 
   auto send = [&](UINT msg, WPARAM w) {
     PostMessageA(edit, msg, w, 0);

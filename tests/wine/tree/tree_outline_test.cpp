@@ -237,9 +237,10 @@ TEST_F(OutlineTest, SelectHeadingByPathFollowsLevels) {
       {"empty segment", "1", "//.A" + sep, "", 0, std::string(kLookupWarning) + ")"},
       {"segment without rank characters", "1", "//A", "", 0, std::string(kLookupWarning) + "//A)"},
       {"Shift_JIS last segment ending in a backslash byte", "1", "//.表示" + sep + "//..ソ", "ソ", 0, ""},
-      // 表 ends in 0x5C: the plain byte search splits one byte early, as the bridge does.
+      // 表 ends in 0x5C: the plain byte search splits one byte early, as the bridge does;
+      // the segment is compared (and quoted) cut as headings are, without its lone lead byte.
       {"Shift_JIS inner segment ending in a backslash byte", "1", "//.表" + sep + "//..x", "", 0,
-       std::string(kLookupWarning) + std::string("//.\x95") + ")"},
+       std::string(kLookupWarning) + "//.)"},
       {"unknown file ID: nothing", "3", "//.A", "", 0, ""},
   };
   BuildLookupTree();
