@@ -70,21 +70,25 @@ bool ReadItem(HWND tree, RemoteBlock& block, HTREEITEM item, TreeItemInfo* info)
   return true;
 }
 
-void ReadLevel(HWND tree, RemoteBlock& block, HTREEITEM first, int depth, HTREEITEM caret,
+// False when an item could not be read (it went while the tree was read).
+bool ReadLevel(HWND tree, RemoteBlock& block, HTREEITEM first, int depth, HTREEITEM caret,
                std::vector<TreeItemInfo>* out) {
   for (HTREEITEM item = first; item; item = Next(tree, item, TVGN_NEXT)) {
     TreeItemInfo info;
-    if (!ReadItem(tree, block, item, &info)) return;
+    if (!ReadItem(tree, block, item, &info)) return false;
     info.depth = depth;
     info.selected = item == caret;
     out->push_back(info);
     HTREEITEM child = Next(tree, item, TVGN_CHILD);
     if (child) {
       out->back().hasChildren = true;
-      ReadLevel(tree, block, child, depth + 1, caret, out);
+      if (!ReadLevel(tree, block, child, depth + 1, caret, out)) return false;
     }
   }
+  return true;
 }
+
+LRESULT ItemCount(HWND tree) { return SendMessageA(tree, TVM_GETCOUNT, 0, 0); }
 
 }  // namespace
 
@@ -93,9 +97,21 @@ std::vector<TreeItemInfo> ReadRemoteTree(HWND tree) {
   if (!tree || !IsWindow(tree)) return out;
   RemoteBlock block(tree, sizeof(TVITEMA) + kTextSize + 16);
   if (!block.ok()) return out;
-  HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
-  ReadLevel(tree, block, Next(tree, nullptr, TVGN_ROOT), 0, caret, &out);
-  return out;
+  // Between two of our messages the owner goes on with its own work: a file
+  // node can go (the removal of a closed editor's file arrives as a posted
+  // message) while its items are being read, which leaves the read short or
+  // empty. A read counts when every item was read and the control held as
+  // many items before and after it; otherwise the tree is read again.
+  const DWORD start = GetTickCount();
+  for (;;) {
+    out.clear();
+    const LRESULT before = ItemCount(tree);
+    HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
+    bool whole = ReadLevel(tree, block, Next(tree, nullptr, TVGN_ROOT), 0, caret, &out);
+    if (whole && ItemCount(tree) == before && out.size() == static_cast<size_t>(before)) return out;
+    if (!IsWindow(tree) || GetTickCount() - start >= 5000) return out;
+    Sleep(1);
+  }
 }
 
 std::string FormatTree(const std::vector<TreeItemInfo>& items) {
