@@ -219,14 +219,20 @@ class BridgeWithViewer : public e2e::ViewerSuite {
   }
 
   // The viewer drops the file of a closed editor by itself, some time after
-  // the window went (the editor watch sweeps every half second under Wine).
-  // A test that goes on in the same viewer waits for that removal: it would
-  // otherwise land between two messages of a later tree read.
+  // the window went (the editor watch sweeps every half second under Wine,
+  // and a window born and gone between two sweeps is never seen at all). A
+  // test that goes on in the same viewer removes the file first, so that no
+  // removal can land between two messages of a later tree read; a late
+  // report of the closed window then finds nothing to remove.
   void CloseDouble(tpdouble::DoubleProcess& tp) {
     const std::string id = IdText(tp.mainWindow());
+    {
+      sktest::DdeTestClient dde;
+      ASSERT_TRUE(dde.ConnectViewer());
+      ASSERT_TRUE(dde.PokeText(ITEM_DELETEFILE, id));
+    }
+    ASSERT_EQ(ViewerRequest(id.c_str()), ANSWER_NOFILE) << e2e::TreeText(tree());
     ASSERT_TRUE(tp.Stop());
-    ASSERT_TRUE(sktest::WaitUntil([&] { return ViewerRequest(id.c_str()) == ANSWER_NOFILE; }, 10000))
-        << "the closed editor's file stays\n" << e2e::TreeText(tree());
   }
 
   // The bridge as the start key runs it: no option, the window given.
