@@ -73,6 +73,21 @@ sk_make_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+  sk_prefix_fonts
+}
+
+# Debian's Wine lists the TrueType fonts of its own folder (fonts-wine) but
+# does not load them, so caption buttons, drawn with Marlett, come out as the
+# letters "0 1 r". A copy in the prefix's Fonts folder is loaded.
+sk_prefix_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" dir
+  [ -f "$fonts/marlett.ttf" ] && return 0
+  for dir in /usr/share/wine/fonts /usr/lib/wine/fonts /usr/local/share/wine/fonts; do
+    if [ -f "$dir/marlett.ttf" ]; then
+      mkdir -p "$fonts" && cp "$dir/marlett.ttf" "$fonts/" && return 0
+    fi
+  done
+  echo "wine: no marlett.ttf found (package fonts-wine): caption buttons will show letters" >&2
 }
 
 # Answers 0 once the wineserver of prefix $1 accepts connections (Debian
