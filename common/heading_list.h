@@ -1,7 +1,7 @@
 // The heading lines of one text as a list, for a sender that keeps a copy of
-// the text and wants to know what changed: the list itself, the section that
-// holds a caret, that section's heading path, and whether two lists give the
-// same outline. Window-free; offsets are bytes into the text given.
+// the text and wants to know what changed: the list itself, and whether two
+// lists give the same outline. Window-free; offsets are bytes into the text
+// given.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -29,13 +29,3 @@ HeadingList BuildHeadingList(const char* text, size_t len, const HeadingSyntaxRu
 // True when both lists give the viewer the same outline: the same heading
 // lines in the same order. Where they stand in the text does not matter.
 bool SameOutline(const HeadingList& a, const HeadingList& b);
-
-// The index of the heading whose section holds the caret (the last heading
-// whose line starts at or before the caret offset); -1 above the first.
-long SectionAt(const HeadingList& list, size_t caretOffset);
-
-// The heading path of a section: its heading and, above it, for each smaller
-// rank the nearest heading of that rank, outermost first, joined by the
-// three-backslash separator; the climb ends at a heading of rank 1 or at the
-// top. The empty text for -1 (the file itself).
-std::string SectionPath(const HeadingList& list, long section);

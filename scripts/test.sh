@@ -76,8 +76,9 @@ if ! wait "$slots_job"; then
   exit 1
 fi
 load_before="$(cut -d' ' -f1 /proc/loadavg)"
+mapfile -t slot_options < <(sk_slot_ctest_options)
 (cd "$BUILD/win" &&
-   ctest --output-on-failure --timeout 600 -j "$slots" --resource-spec-file "$SK_SLOT_SPEC" ${SK_CTEST_ARGS:-}) |
+   ctest --output-on-failure --timeout 600 -j "$slots" "${slot_options[@]}" ${SK_CTEST_ARGS:-}) |
   tee "$BUILD/win-ctest.log"
 win_rc=${PIPESTATUS[0]}
 load_after="$(cut -d' ' -f1 /proc/loadavg)"

@@ -182,7 +182,7 @@ sk_start_private_wine() {
 # keep Sorakane.ini and their other files next to the exe). So single-instance
 # windows, DDE services, hooks and settings files of tests running side by
 # side never meet. CTest hands out the slots as resources ("wineslot", one per
-# test; see sk_wine_test in CMakeLists.txt and the spec file written here);
+# test; see sk_wine_test in CMakeLists.txt and the slot list written here);
 # wine-run.sh maps the slot CTest gives a test to its folder:
 #   slots/N/prefix  slots/N/bin  slots/N/display  slots/N/*.pid
 
@@ -205,7 +205,12 @@ sk_slot_count() {
 }
 
 SK_SLOTS_DIR="$SK_WIN_BUILD/slots"
-SK_SLOT_SPEC="$SK_SLOTS_DIR/resources.json"
+SK_SLOT_RESOURCES="$SK_SLOTS_DIR/resources.json"
+# What a ctest run needs to hand out the slots: the list written by
+# sk_start_slots, under the option name CTest gives it.
+sk_slot_ctest_options() {
+  printf '%s\n' --resource-spec-file "$SK_SLOT_RESOURCES"
+}
 
 # Copies tree $1 to $2 with files matching the find expression "${@:3}"
 # hard-linked (read-only programs, shared) and every other file copied, so
@@ -300,11 +305,11 @@ sk_stop_slots() {
   for pid in "${kills[@]}"; do wait "$pid"; done
   sk_end_pids "${ends[@]}"
   rm -f "$SK_SLOTS_DIR"/[0-9]*/wineserver.pid "$SK_SLOTS_DIR"/[0-9]*/xvfb.pid "$SK_SLOTS_DIR"/[0-9]*/display
-  rm -f "$SK_SLOT_SPEC"
+  rm -f "$SK_SLOT_RESOURCES"
 }
 
-# Makes $1 slots (in parallel) and writes the resource spec file CTest takes
-# with --resource-spec-file. The prefix must exist.
+# Makes $1 slots (in parallel) and writes the list of them that CTest hands
+# out (sk_slot_ctest_options). The prefix must exist.
 sk_start_slots() {
   local n="$1" i ids="" failed=0 pids=()
   SK_SLOTS_STARTED=1
@@ -323,7 +328,7 @@ sk_start_slots() {
   for i in $(seq 0 $((n - 1))); do
     ids="$ids${ids:+,}{\"id\":\"$i\",\"slots\":1}"
   done
-  printf '{"version":{"major":1,"minor":0},"local":[{"wineslot":[%s]}]}\n' "$ids" > "$SK_SLOT_SPEC"
+  printf '{"version":{"major":1,"minor":0},"local":[{"wineslot":[%s]}]}\n' "$ids" > "$SK_SLOT_RESOURCES"
 }
 
 # CTest lists every test program's cases (under Wine, in the build's own

@@ -4,7 +4,7 @@
 #   scripts/with-wine.sh BUILD/win ctest -R tree --output-on-failure
 # When the command is ctest, the tests run side by side in test slots (see
 # wine-env.sh): SK_TEST_SLOTS of them (default: one per core, at most 12), and
-# ctest gets the slots' resource spec file and, unless the command gives its
+# ctest gets the list of slots and, unless the command gives its
 # own, -j with the number of slots.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +21,8 @@ if [ "$(basename "${1:-}")" = ctest ]; then
   for a in "$@"; do
     case "$a" in -j*|--parallel*) jobs=() ;; esac
   done
-  "$ctest" --resource-spec-file "$SK_SLOT_SPEC" "${jobs[@]}" "$@"
+  mapfile -t slot_options < <(sk_slot_ctest_options)
+  "$ctest" "${slot_options[@]}" "${jobs[@]}" "$@"
 else
   "$@"
 fi

@@ -290,7 +290,9 @@ TEST_F(LiveMode, SelectsTheHeadingThatTheCurrentHeadingSelectionSelects) {
     ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", p.heading, kLiveBoundMs * 5));
     BridgeRun jm = RunBridgeProcess("/jm " + WindowOption(tp_.mainWindow()), false);
     ASSERT_TRUE(jm.exited && jm.exitCode == 0 && !jm.box.found) << jm.Describe();
-    if (p.heading != Node()) EXPECT_EQ(Selected(), p.heading) << "/jm chose another heading than live mode";
+    if (p.heading != Node()) {
+      EXPECT_EQ(Selected(), p.heading) << "/jm chose another heading than live mode";
+    }
   }
   StopBySecondRun(live);
 }
