@@ -59,10 +59,9 @@ inline constexpr unsigned PATH_SEPARATOR_LEN = 3;
 inline constexpr char FILE_ID_MARK[] = "(ID_";
 inline constexpr char PATH_DUMMY_SEGMENT[] = " ";  // a level without a heading line
 
-// Extensions of this viewer and bridge. A peer built only to the items above
-// answers a poke of these as not processed (or, for a request, as a file-ID
-// check); the bridge then falls back to the items above and sends no other
-// extension item to that viewer.
+// Extensions of this viewer and bridge. A bridge sends one only to a viewer
+// whose answer to ITEM_EXTENSIONS (below) names it; a peer built only to the
+// items above never receives one.
 inline constexpr char ITEM_HEADLINEBULK[] = "__HeadlineBulk__";     // many headlines in one poke
 
 // "__HeadlineBulk__" carries headlines in text order, each followed by one
@@ -95,3 +94,9 @@ inline constexpr char ITEM_SELECTQUIET[] = "__SelectItemQuiet__";
 // request included, in decimal (what a test counts to see that nothing was
 // sent). Does not touch the pending request.
 inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";
+
+// Request: what this viewer takes beyond the link protocol (words of
+// common/link_extensions.h). No digits in the name, so a viewer built only
+// to the link protocol answers it "__NOFILE__" and does nothing else. Does
+// not touch the pending request.
+inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";

@@ -11,6 +11,7 @@
 #include "bridge/modes/modes.h"
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/terapad.h"
+#include "common/link_extensions.h"
 #include "common/link_names.h"
 #include "common/text_rules.h"
 
@@ -139,6 +140,16 @@ std::string FileIdText(HWND wnd) {
   char text[16];
   snprintf(text, sizeof text, "%d", static_cast<int>(reinterpret_cast<intptr_t>(wnd)));
   return text;
+}
+
+unsigned ViewerExtensions(CDdeClient& client) {
+  if (client.KnowsServerExtensions()) return client.ServerExtensions();
+  std::string answer;
+  // A failed request says nothing about the viewer: it is asked again next
+  // time, and meanwhile it is sent only what every viewer takes.
+  if (!client.Request(ITEM_EXTENSIONS, answer)) return 0;
+  client.NoteServerExtensions(ParseLinkExtensions(answer.c_str()));
+  return client.ServerExtensions();
 }
 
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client) {

@@ -15,6 +15,7 @@
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/terapad.h"
 #include "common/heading_list.h"
+#include "common/link_extensions.h"
 #include "common/link_names.h"
 
 namespace {
@@ -116,7 +117,6 @@ class CLiveSession {
   HeadingSyntax m_syntax;    // as the viewer answered it
   HeadingSyntaxRule m_rule{};  // the same, for the heading list
   bool m_haveSyntax = false;
-  bool m_viewerKnowsExtensions = false;
   bool m_sent = false;       // the outline has reached the viewer once
   Signs m_signs;             // what the last read was made for
   unsigned m_looks = 0;
@@ -202,13 +202,13 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     }
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
-    if (m_viewerKnowsExtensions) document.beforeStartItem = ITEM_LIVERESET;
-    const OutlineTransferResult result = TransferOutline(client, m_syntax, document);
-    if (result.viewerKnowsExtensions) m_viewerKnowsExtensions = true;
+    if (ViewerExtensions(client) & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
+    TransferOutline(client, m_syntax, document);
   }
   int selected = 1;
   if (g_followUpSelection) {
-    selected = client.Poke(m_viewerKnowsExtensions ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
+    const bool quiet = ViewerExtensions(client) & EXT_LIVE;
+    selected = client.Poke(quiet ? ITEM_SELECTQUIET : ITEM_SELECTITEM, path.c_str());
   }
   client.Disconnect();
   // A viewer that did not take the selection (busy with another client's

@@ -26,6 +26,11 @@ struct HeadingSyntax {
   std::string marker;   // heading string, then the rank characters
 };
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
+// What the viewer takes beyond the link protocol (flags of
+// common/link_extensions.h), asked on an open conversation the first time
+// and then known to that client for the rest of the run. A viewer built only to the link
+// protocol answers 0, and is then sent only the specified items.
+unsigned ViewerExtensions(CDdeClient& client);
 
 // The name a document has in the tree: the last component of its path, or
 // "無題" for a text without a file.

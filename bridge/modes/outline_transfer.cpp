@@ -3,6 +3,7 @@
 #include "bridge/modes/section_lengths_send.h"
 #include "bridge/terapad/dde_client.h"
 #include "common/headline_bulk.h"
+#include "common/link_extensions.h"
 #include "common/link_names.h"
 #include "common/text_rules.h"
 
@@ -32,19 +33,16 @@ void PokeEachHeadline(CDdeClient& client, const std::string& records) {
   }
 }
 
-// Bounded bulk pokes; false when the viewer did not take the first one, so
-// that nothing of the outline has reached it yet.
-bool PokeInBulk(CDdeClient& client, const std::string& records) {
+// Bounded bulk pokes, to a viewer that said it takes them.
+void PokeInBulk(CDdeClient& client, const std::string& records) {
   std::string chunk;
   size_t from = 0;
   do {
     const size_t end = BulkChunkEnd(records.data(), records.size(), from, LINK_BULK_LIMIT);
     chunk.assign(records, from, end - from);
-    const int taken = client.PokeExtension(ITEM_HEADLINEBULK, chunk.c_str());
-    if (!taken && from == 0) return false;
+    client.Poke(ITEM_HEADLINEBULK, chunk.c_str());
     from = end;
   } while (from < records.size());
-  return true;
 }
 
 }  // namespace
@@ -62,12 +60,14 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
                                      syntax.marker.size(), syntax.lineStart, CollectHeadline, &sink);
   }
   sink.records.resize(sink.used);
-  // Sent even with no headline: the answer tells whether the viewer knows
-  // this build's extension items.
-  result.viewerKnowsExtensions = PokeInBulk(client, sink.records);
-  if (!result.viewerKnowsExtensions) PokeEachHeadline(client, sink.records);
-  // An older viewer never sees it.
-  if (result.viewerKnowsExtensions) SendSectionLengths(client, syntax, document);
+  const unsigned extensions = ViewerExtensions(client);
+  result.extensions = extensions;
+  if (extensions & EXT_BULK) {
+    PokeInBulk(client, sink.records);  // the bare NUL when there is no headline
+  } else {
+    PokeEachHeadline(client, sink.records);
+  }
+  if (extensions & EXT_LENGTHS) SendSectionLengths(client, syntax, document);
   client.Poke(ITEM_RESETEND, "");
   return result;
 }

@@ -21,7 +21,7 @@ struct OutlineDocument {
 
 struct OutlineTransferResult {
   size_t headlines = 0;          // heading lines sent
-  bool viewerKnowsExtensions = false;  // the viewer took an extension item of this build
+  unsigned extensions = 0;       // what the viewer said it takes (common/link_extensions.h)
 };
 
 // FileName, HideHandle, ReSetSTART, every headline, ReSetEND, on an open

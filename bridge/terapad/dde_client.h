@@ -28,6 +28,15 @@ class CDdeClient {
   int PokeExtension(const char* item, const char* text);
   int Execute(const char* command);
 
+  // What the server said it takes beyond the link protocol, kept with the
+  // client so that it is asked once however often the client reconnects.
+  bool KnowsServerExtensions() const { return m_extensionsKnown; }
+  unsigned ServerExtensions() const { return m_extensions; }
+  void NoteServerExtensions(unsigned extensions) {
+    m_extensions = extensions;
+    m_extensionsKnown = true;
+  }
+
   int IsInitialised() const { return m_initialised; }
   int IsConnected() const { return m_connected; }
 
@@ -38,4 +47,6 @@ class CDdeClient {
   HCONV m_conversation;
   int m_initialised;
   int m_connected;
+  bool m_extensionsKnown = false;
+  unsigned m_extensions = 0;
 };

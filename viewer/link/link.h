@@ -19,6 +19,8 @@ int StopDdeService();
 // the whole data of "__SelectItem__" and "__HeadlineBulk__" (wholeData, read
 // only for those items).
 std::string AnswerRequest(const char* item);
+// The extensions request's answer (words of common/link_extensions.h).
+std::string LinkExtensionsAnswer();
 bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData);
 bool CarryOutExecute(const char* command);
 // A poke's whole data as text, up to its first NUL or the end of the data.

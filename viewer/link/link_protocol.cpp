@@ -72,6 +72,7 @@ std::string ReadWholeText(HDDEDATA data) {
 std::string AnswerRequest(const char* item) {
   CountLinkTransaction();
   if (strcmp(item, ITEM_LINKCOUNT) == 0) return LinkCountText();
+  if (strcmp(item, ITEM_EXTENSIONS) == 0) return LinkExtensionsAnswer();
   std::string answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {
     answer = pendingRequest;

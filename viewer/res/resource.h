@@ -45,6 +45,12 @@
 /* Commands of the writer's tools, after the forty above */
 #define IDM_COPYOUTLINE 440
 #define IDM_FINDHEADING 441
+#define IDM_HEADINGRULES 442
+#define IDM_MOVESECTIONUP 443
+#define IDM_MOVESECTIONDOWN 444
+#define IDM_PROMOTESECTION 445
+#define IDM_DEMOTESECTION 446
+#define IDM_SETTARGET 447
 
 /* Options dialog */
 #define IDC_OPT_STARTKEY 100

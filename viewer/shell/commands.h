@@ -1,4 +1,4 @@
-// The viewer's command numbers 400 to 439, from menus, accelerators, the
+// The viewer's command numbers (400 on; extensions from 440), from menus, accelerators, the
 // toolbar and the link service.
 #pragma once
 #include <windows.h>

@@ -48,8 +48,13 @@ HDDEDATA Reply(HSZ item, UINT format, const std::string& bytes) {
                              static_cast<DWORD>(bytes.size()), 0, item, format, 0);
 }
 
-HDDEDATA OnRequest(HSZ item, UINT format) {
+HDDEDATA OnRequest(HSZ topic, HSZ item, UINT format) {
   const std::string name = ItemName(item);
+  // As the link protocol answers a name without digits: not registered.
+  if (name == "__SorakaneExtensions__") {
+    const bool asViewer = DdeCmpStringHandles(topic, g_viewerTopic) == 0;
+    return Reply(item, format, std::string(asViewer ? "__NOFILE__" : "bulk lengths live") + '\0');
+  }
   if (name == "nonul") return Reply(item, format, std::string("ABC", 3));
   if (name == "early") return Reply(item, format, std::string("AB\0CD", 5));
   if (name == "text") return Reply(item, format, std::string("hello", 6));
@@ -78,7 +83,7 @@ HDDEDATA CALLBACK ServerCallback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hs
       return reinterpret_cast<HDDEDATA>(
           DdeCmpStringHandles(hsz1, g_topic) == 0 || DdeCmpStringHandles(hsz1, g_viewerTopic) == 0 ? TRUE : FALSE);
     case XTYP_REQUEST:
-      return OnRequest(hsz2, format);
+      return OnRequest(hsz1, hsz2, format);
     case XTYP_POKE: {
       const std::string name = ItemName(hsz2);
       const std::string bytes = DataBytes(data);

@@ -18,6 +18,8 @@ inline constexpr char FIXTURE_PROGRAM[] = "bridge_terapad_dde_server.exe";
 //   "pokelog"   every poke since the start, one line each:
 //               "<item>|<length>|<1 taken, 0 refused>|<hex of the bytes>"
 //   "pokesizes" the same lines without the hex
+//   "__SorakaneExtensions__"  "bulk lengths live"; on FIXTURE_VIEWER_TOPIC
+//               "__NOFILE__", as a viewer built only to the link protocol
 // Pokes and executes are recorded and acknowledged, except the item or the
 // command "refuse" (answered not processed). The execute "quit" ends the
 // server; it also ends by itself after two minutes.

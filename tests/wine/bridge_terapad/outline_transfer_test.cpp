@@ -123,7 +123,7 @@ TEST(OutlineTransfer, BulkGivesTheTreeAndWarningOfOnePokePerHeadline) {
   dde.Disconnect();
 
   const OutlineTransferResult result = Transfer(LINK_SERVICE, LINK_TOPIC, "a.txt", "77", kDocument);
-  EXPECT_TRUE(result.viewerKnowsExtensions);
+  EXPECT_NE(result.extensions, 0u);
   EXPECT_EQ(result.headlines, kHeadlines.size());
   EXPECT_EQ(TreeDetail(viewer.tree()), expectedTree);
   EXPECT_EQ(sktest::ReadStatusText(viewer.status()), expectedStatus);
@@ -136,23 +136,20 @@ TEST(OutlineTransfer, ViewerWithoutTheBulkItemGetsOneHeadlinePokeEachAndTheSameT
   ASSERT_TRUE(server.Start(&error)) << error;
   const OutlineTransferResult result =
       Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "a.txt", "77", kDocument);
-  EXPECT_FALSE(result.viewerKnowsExtensions);
+  EXPECT_EQ(result.extensions, 0u);
   EXPECT_EQ(result.headlines, kHeadlines.size());
 
   const std::vector<Poke> pokes = PokeLog(true);
-  ASSERT_EQ(pokes.size(), kHeadlines.size() + 5);
-  const std::vector<std::string> order = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART, ITEM_HEADLINEBULK};
+  ASSERT_EQ(pokes.size(), kHeadlines.size() + 4);
+  const std::vector<std::string> order = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART};
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(pokes[i].item, order[i]) << i;
-  EXPECT_FALSE(pokes[3].taken) << "the bulk item was refused";
   EXPECT_EQ(pokes.back().item, ITEM_RESETEND);
   EXPECT_EQ(HeadlinesPoked(pokes), kHeadlines);
   for (size_t i = 0; i < pokes.size(); ++i) {
-    if (i != 3) {
-      EXPECT_TRUE(pokes[i].taken) << i << " " << pokes[i].item << ": only items of the link protocol";
-    }
+    EXPECT_TRUE(pokes[i].taken) << i << " " << pokes[i].item << ": only items of the link protocol";
   }
 
-  // The refusal leaves nothing pending: the next conversation works at once.
+  // The extensions request left nothing pending: the next conversation works at once.
   CDdeClient client(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC);
   ASSERT_EQ(client.Connect(), 1);
   std::string out;
@@ -172,35 +169,33 @@ TEST(OutlineTransfer, ViewerWithoutTheBulkItemGetsOneHeadlinePokeEachAndTheSameT
   dde.Disconnect();
   const std::string replayed = TreeDetail(viewer.tree());
   const std::string replayedStatus = sktest::ReadStatusText(viewer.status());
-  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "a.txt", "77", kDocument).viewerKnowsExtensions);
+  EXPECT_NE(Transfer(LINK_SERVICE, LINK_TOPIC, "a.txt", "77", kDocument).extensions, 0u);
   EXPECT_EQ(TreeDetail(viewer.tree()), replayed);
   EXPECT_EQ(sktest::ReadStatusText(viewer.status()), replayedStatus);
 }
 
-TEST(OutlineTransfer, BulkItemGoesEvenWithoutHeadlines) {
+TEST(OutlineTransfer, BulkItemGoesEvenWithoutHeadlinesToAViewerThatTakesIt) {
   FixtureServer server;
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
-  EXPECT_FALSE(Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "n.txt", "5", "本文だけ\r\n").viewerKnowsExtensions);
-  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "n.txt", "5", "本文だけ\r\n").viewerKnowsExtensions)
+  EXPECT_EQ(Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "n.txt", "5", "本文だけ\r\n").extensions, 0u);
+  EXPECT_NE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "n.txt", "5", "本文だけ\r\n").extensions, 0u)
       << "a server that takes the item";
   const std::vector<Poke> pokes = PokeLog(true);
-  // The server that takes the item also gets the file's section totals.
-  ASSERT_EQ(pokes.size(), 11u);
-  for (size_t first : {size_t{0}, size_t{5}}) {
-    EXPECT_EQ(pokes[first + 3].item, ITEM_HEADLINEBULK);
-    EXPECT_EQ(pokes[first + 3].bytes, std::string(1, '\0')) << "the bare NUL";
-  }
-  EXPECT_EQ(pokes[4].item, ITEM_RESETEND);
-  EXPECT_EQ(pokes[9].item, ITEM_SECTIONLENGTHS);
-  EXPECT_EQ(pokes[9].bytes, std::string("T 0 4,1", 8));
-  EXPECT_EQ(pokes[10].item, ITEM_RESETEND);
-  EXPECT_FALSE(pokes[3].taken);
-  EXPECT_TRUE(pokes[8].taken);
+  // The viewer built only to the link protocol gets no bulk item; the server
+  // that takes it also gets the file's section totals.
+  ASSERT_EQ(pokes.size(), 10u);
+  EXPECT_EQ(pokes[3].item, ITEM_RESETEND);
+  EXPECT_EQ(pokes[7].item, ITEM_HEADLINEBULK);
+  EXPECT_EQ(pokes[7].bytes, std::string(1, '\0')) << "the bare NUL";
+  EXPECT_EQ(pokes[8].item, ITEM_SECTIONLENGTHS);
+  EXPECT_EQ(pokes[8].bytes, std::string("T 0 4,1", 8));
+  EXPECT_EQ(pokes[9].item, ITEM_RESETEND);
+  for (const Poke& p : pokes) EXPECT_TRUE(p.taken) << p.item;
 
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start()) << viewer.error();
-  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "n.txt", "5", "本文だけ").viewerKnowsExtensions);
+  EXPECT_NE(Transfer(LINK_SERVICE, LINK_TOPIC, "n.txt", "5", "本文だけ").extensions, 0u);
   EXPECT_EQ(sktest::FormatTree(sktest::ReadRemoteTree(viewer.tree())), "n.txt(ID_5)\n");
 }
 
@@ -216,7 +211,7 @@ TEST(OutlineTransfer, LongOutlineGoesInBoundedPokes) {
   FixtureServer server;
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
-  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "l.txt", "9", text).viewerKnowsExtensions);
+  EXPECT_NE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "l.txt", "9", text).extensions, 0u);
   std::vector<size_t> bulkSizes;
   size_t bulkBytes = 0;
   for (const Poke& p : PokeLog(false)) {
@@ -232,7 +227,7 @@ TEST(OutlineTransfer, LongOutlineGoesInBoundedPokes) {
 
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start()) << viewer.error();
-  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "l.txt", "9", text).viewerKnowsExtensions);
+  EXPECT_NE(Transfer(LINK_SERVICE, LINK_TOPIC, "l.txt", "9", text).extensions, 0u);
   const auto items = sktest::ReadRemoteTree(viewer.tree());
   ASSERT_EQ(items.size(), static_cast<size_t>(count) + 1);
   EXPECT_EQ(items[1].text.substr(0, 5), "第0節");
@@ -262,25 +257,25 @@ TEST(OutlineTransfer, SectionLengthsFollowTheHeadlinesOnlyForAViewerThatTakesExt
   FixtureServer server;
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
-  EXPECT_FALSE(Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "s.txt", "5", kLengthsDocument).viewerKnowsExtensions);
-  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "s.txt", "5", kLengthsDocument).viewerKnowsExtensions);
+  EXPECT_EQ(Transfer(FIXTURE_SERVICE, FIXTURE_VIEWER_TOPIC, "s.txt", "5", kLengthsDocument).extensions, 0u);
+  EXPECT_NE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "s.txt", "5", kLengthsDocument).extensions, 0u);
   std::vector<std::string> items;
   const std::vector<Poke> pokes = PokeLog(true);
   for (const Poke& p : pokes) items.push_back(p.item);
-  const std::vector<std::string> old = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART, ITEM_HEADLINEBULK,
-                                        ITEM_HEADLINE, ITEM_HEADLINE, ITEM_HEADLINE, ITEM_RESETEND};
+  const std::vector<std::string> old = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART, ITEM_HEADLINE,
+                                        ITEM_HEADLINE, ITEM_HEADLINE, ITEM_RESETEND};
   const std::vector<std::string> knowing = {ITEM_FILENAME, ITEM_HIDEHANDLE, ITEM_RESETSTART, ITEM_HEADLINEBULK,
                                             ITEM_SECTIONLENGTHS, ITEM_SECTIONLENGTHS, ITEM_RESETEND};
   std::vector<std::string> want = old;
   want.insert(want.end(), knowing.begin(), knowing.end());
   ASSERT_EQ(items, want) << "the viewer built only to the link protocol never sees the item";
-  EXPECT_EQ(pokes[12].bytes, std::string("H 0 28,4 25,3 1,1", 18));
-  EXPECT_EQ(pokes[13].bytes, std::string("T 3 30,6", 9));
+  EXPECT_EQ(pokes[11].bytes, std::string("H 0 28,4 25,3 1,1", 18));
+  EXPECT_EQ(pokes[12].bytes, std::string("T 3 30,6", 9));
 
   // The real viewer keeps them with its headings: its outline copy shows them.
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start()) << viewer.error();
-  EXPECT_TRUE(Transfer(LINK_SERVICE, LINK_TOPIC, "s.txt", "5", kLengthsDocument).viewerKnowsExtensions);
+  EXPECT_NE(Transfer(LINK_SERVICE, LINK_TOPIC, "s.txt", "5", kLengthsDocument).extensions, 0u);
   if (OpenClipboard(nullptr)) {
     EmptyClipboard();
     CloseClipboard();
@@ -297,7 +292,7 @@ TEST(OutlineTransfer, SectionLengthsOfALongOutlineGoInBoundedPokes) {
   FixtureServer server;
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
-  EXPECT_TRUE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "l.txt", "9", text).viewerKnowsExtensions);
+  EXPECT_NE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "l.txt", "9", text).extensions, 0u);
   std::vector<std::string> parts;
   for (const Poke& p : PokeLog(true)) {
     if (p.item != ITEM_SECTIONLENGTHS) continue;
