@@ -156,6 +156,8 @@ int CDdeClient::Connect() {
 // The watch runs from a connect to the disconnect (or the next connect).
 void CDdeClient::StartWatch() {
   InterlockedExchange(&m_lost, 0);
+  m_clientWindow = nullptr;
+  m_partnerWindow = nullptr;
   CONVINFO info;
   memset(&info, 0, sizeof info);
   info.cb = sizeof info;
