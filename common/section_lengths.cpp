@@ -198,8 +198,7 @@ std::vector<std::string> EncodeSectionLengths(const OutlineLengths& lengths, siz
   std::string totals = "T " + std::to_string(n) + ' ';
   AppendRecord(&totals, lengths.total, counted);
   if (counted) {
-    const CountRules rules = SaneCountRules(lengths.rules);
-    totals += ' ' + std::to_string(rules.columns) + 'x' + std::to_string(rules.rows) + (rules.skipRuby ? " 1" : " 0");
+    totals += ' ' + CountRulesText(lengths.rules);
   }
   pokes.push_back(totals);
   return pokes;
@@ -220,12 +219,10 @@ bool ParseSectionLengths(const char* data, size_t len, SectionLengthsPoke* out) 
       return false;
     out->counted = counted == 1;
     if (!out->counted) return pos == len;
-    if (!Expect(data, len, &pos, ' ') || !ReadSide(data, len, &pos, &out->rules.columns) ||
-        !Expect(data, len, &pos, 'x') || !ReadSide(data, len, &pos, &out->rules.rows) || !Expect(data, len, &pos, ' '))
-      return false;
-    if (pos + 1 != len || (data[pos] != '0' && data[pos] != '1')) return false;
-    out->rules.skipRuby = data[pos] == '1';
-    return true;
+    return Expect(data, len, &pos, ' ') && ParseCountRulesText(data + pos, len - pos, &out->rules);
+  }
+  if (out->kind == 'F') {
+    return Expect(data, len, &pos, ' ') && ReadNumber(data, len, &pos, &out->fileId) && pos == len;
   }
   if (out->kind != 'H') return false;
   if (!Expect(data, len, &pos, ' ') || !ReadNumber(data, len, &pos, &out->first)) return false;
@@ -235,6 +232,25 @@ bool ParseSectionLengths(const char* data, size_t len, SectionLengthsPoke* out) 
     out->entries.push_back(l);
   }
   out->counted = counted == 1;
+  return true;
+}
+
+std::string CountRulesText(const CountRules& rules) {
+  const CountRules sane = SaneCountRules(rules);
+  return std::to_string(sane.columns) + 'x' + std::to_string(sane.rows) + (sane.skipRuby ? " 1" : " 0");
+}
+
+bool ParseCountRulesText(const char* text, size_t len, CountRules* out) {
+  if (!text || !out) return false;
+  len = strnlen(text, len);
+  CountRules rules;
+  size_t pos = 0;
+  if (!ReadSide(text, len, &pos, &rules.columns) || !Expect(text, len, &pos, 'x') ||
+      !ReadSide(text, len, &pos, &rules.rows) || !Expect(text, len, &pos, ' '))
+    return false;
+  if (pos + 1 != len || (text[pos] != '0' && text[pos] != '1')) return false;
+  rules.skipRuby = text[pos] == '1';
+  *out = rules;
   return true;
 }
 

@@ -68,14 +68,21 @@ void ComputeSectionLengths(const char* text, size_t length, const HeadingRule& r
 // the format and whether ruby and annotations were left out.
 std::vector<std::string> EncodeSectionLengths(const OutlineLengths& lengths, size_t maxBytes, bool counted = false);
 
+// "20x20 1": the format and whether ruby and annotations are left out, as
+// the counting request answers and the counted totals end.
+std::string CountRulesText(const CountRules& rules);
+// False for anything but exactly that form with sides of 10 to 60.
+bool ParseCountRulesText(const char* text, size_t len, CountRules* out);
+
 struct SectionLengthsPoke {
-  char kind = 0;  // 'H' entries, 'T' totals
+  char kind = 0;  // 'H' entries, 'T' totals, 'F' the file of lengths sent again
   bool counted = false;                 // the records carry blank-free characters
   uint32_t first = 0;                   // 'H': index of the first entry
   std::vector<SectionLength> entries;   // 'H'
   uint32_t count = 0;                   // 'T': number of entries in all
   SectionLength total;                  // 'T'
   CountRules rules;                     // 'T': 20 x 20 without the format
+  uint32_t fileId = 0;                  // 'F'
 };
 // Reads one poke; false (out then holds no meaning) when it is not exactly one of the
 // forms, numbers beyond 32 bits, a poke with both kinds of record and a format

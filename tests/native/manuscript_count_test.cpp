@@ -301,6 +301,25 @@ TEST(SectionLengthsItem, MalformedCountedPokesAreRefused) {
   EXPECT_TRUE(p.rules.skipRuby);
 }
 
+TEST(SectionLengthsItem, CountingRulesAndTheFileOfLengthsSentAgain) {
+  EXPECT_EQ(CountRulesText(CountRules()), "20x20 1");
+  EXPECT_EQ(CountRulesText(Format(42, 34, false)), "42x34 0");
+  EXPECT_EQ(CountRulesText(Format(70, 34, false)), "20x34 0");  // what it cannot say it says as 20
+  CountRules r;
+  ASSERT_TRUE(ParseCountRulesText("40x30 0", 7, &r));
+  EXPECT_TRUE(r == Format(40, 30, false));
+  for (const char* bad : {"", "__NOFILE__", "40x30", "40x30 2", "40x30 1 ", "40 30 1", "4x30 1", "40x300 1", "x 1"}) {
+    CountRules kept = Format(33, 33);
+    EXPECT_FALSE(ParseCountRulesText(bad, strlen(bad), &kept)) << bad;
+    EXPECT_TRUE(kept == Format(33, 33)) << bad;
+  }
+  SectionLengthsPoke p;
+  ASSERT_TRUE(ParseSectionLengths("F 4711", 6, &p));
+  EXPECT_EQ(p.kind, 'F');
+  EXPECT_EQ(p.fileId, 4711u);
+  for (const char* bad : {"F", "F ", "F x", "F 12 ", "F 99999999999"}) EXPECT_FALSE(ParseSectionLengths(bad, strlen(bad), &p)) << bad;
+}
+
 TEST(SectionTips, NameTheFormatAndTheBlankFreeFigure) {
   SectionLength l;
   l.characters = 22778;
