@@ -37,9 +37,7 @@ bool CountSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const 
                          OutlineLengths* out) {
   // Without the rank character the ranks the viewer counts are unknown.
   if (!text || syntax.rankChars.empty() || syntax.marker.empty()) return false;
-  const HeadingRule rule{syntax.marker.data(), syntax.marker.size(), syntax.lineStart, syntax.headingString.size(),
-                         syntax.rankChars[0]};
-  ComputeSectionLengths(text, length, rule, out, ViewerCountRules(client));
+  ComputeSectionLengths(text, length, syntax, out, ViewerCountRules(client));
   return true;
 }
 

@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* exactMarker = static_cast<char*>(malloc(marker.size() ? marker.size() : 1));
   if (!marker.empty()) memcpy(exactMarker, marker.data(), marker.size());
 
-  const HeadingRule rule{exactMarker, marker.size(), lineStart, hsLen, rankChar};
+  // The scan itself is run on the exact marker below.
+  const HeadingSyntax rule{std::string(hsLen, 'h'), std::string(1, rankChar), lineStart, marker};
   OutlineLengths got;
   // Raw characters on 20-square rows without hanging marks in the text is
   // the plain count below; how one line is counted by every rule has a

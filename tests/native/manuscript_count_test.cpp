@@ -222,7 +222,7 @@ TEST(SectionCounting, HandCountedSectionsWithEveryRule) {
   // //.第三章                            heading 2
   // あ い                               3 chars, 2 blank-free, 1 row
   const std::string text = "//.第一章\r\n　親《おや》" + Times("あ", 18) + "。\r\n［＃改ページ］\r\n//.空の章\r\n//.第三章\r\nあ い";
-  const HeadingRule rule{"//.", 3, false, 2, '.'};
+  const HeadingSyntax rule = MakeHeadingSyntax("//", ".");
   OutlineLengths got;
   ComputeSectionLengths(text.data(), text.size(), rule, &got, CountRules());
   ASSERT_EQ(got.sections.size(), 3u);
