@@ -81,6 +81,15 @@ TEST(Help, OpensInNotepadWhenTheShellCannotOpenIt) {
         20000))
         << c.what << ": the help text did not open";
     if (notepad) {
+      // Its window comes before its title and the file's text: on a loaded
+      // machine the first look may find it empty.
+      sktest::WaitUntil(
+          [&] {
+            HWND edit = FindWindowExA(notepad, nullptr, "Edit", nullptr);
+            return TextOf(notepad).find("readmeSorakane") != std::string::npos && edit &&
+                   TextOf(edit).compare(0, head.size(), head) == 0;
+          },
+          20000);
       EXPECT_NE(TextOf(notepad).find("readmeSorakane"), std::string::npos) << c.what << ": " << TextOf(notepad);
       HWND edit = FindWindowExA(notepad, nullptr, "Edit", nullptr);
       EXPECT_EQ(TextOf(edit).compare(0, head.size(), head), 0) << c.what << ": not the help text";
