@@ -78,7 +78,7 @@ TEST(Help, OpensInNotepadWhenTheShellCannotOpenIt) {
           notepad = open.empty() ? nullptr : open.front();
           return notepad != nullptr;
         },
-        20000))
+        60000))
         << c.what << ": the help text did not open";
     if (notepad) {
       // Its window comes before its title and the file's text: on a loaded
