@@ -270,7 +270,9 @@ TEST_F(HelpTest, HelpCommandIsIgnoredWhileBusy) {
   EXPECT_FALSE(ProbeRan(1500)) << "started while busy";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
   EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
-  ASSERT_TRUE(ProbeRan(10000));  // the probe renames its record into place when it is whole
+  // A program start: up to a minute on two loaded cores shared by eight
+  // slots. The probe renames its record into place when it is whole.
+  ASSERT_TRUE(ProbeRan(60000));
   HANDLE f = CreateFileA(Marker().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   char buf[1024] = "";
