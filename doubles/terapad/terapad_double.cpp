@@ -15,6 +15,10 @@
 //   /lifetime:<ms>     closes itself after <ms> milliseconds (a safety net for
 //                      test runs that die half-way)
 //   /size:<w>x<h>      size of the main window in pixels (default 640x480)
+//   /editcost          every position query costs a walk over the text, as
+//                      with a standard edit control (edit_cost.h)
+//   /announce          caret moves and edits are announced as win events, as
+//                      a standard edit with the system caret does on Windows
 //
 // Windows: main window "TTeraPadMainForm" (caption "<name> - TeraPadDouble"),
 // children "TEdit" (path, top strip), "TEditor" (the pane), optionally
@@ -37,6 +41,7 @@
 #include <string>
 
 #include "doubles/terapad/double_protocol.h"
+#include "doubles/terapad/edit_cost.h"
 #include "doubles/terapad/editor_pane.h"
 
 namespace {
@@ -63,6 +68,8 @@ struct Options {
   UINT lifetimeMs = 0;
   int width = 640;
   int height = 480;
+  bool editCost = false;
+  bool announce = false;
 };
 
 Options g_options;
@@ -99,6 +106,10 @@ void ParseCommandLine(int argc, char** argv) {
       g_options.hasExeName = true;
     } else if (_stricmp(a, "/map0") == 0) {
       g_options.refuseTransfer = true;
+    } else if (_stricmp(a, "/editcost") == 0) {
+      g_options.editCost = true;
+    } else if (_stricmp(a, "/announce") == 0) {
+      g_options.announce = true;
     } else if (_stricmp(a, "/noeditor") == 0) {
       g_options.noEditor = true;
     } else if (TakeValue(a, "/editordelay:", &v)) {
@@ -190,6 +201,8 @@ void MakePane() {
   if (g_pane) return;
   const RECT place = PaneRect();
   g_pane = CreateEditorPane(g_main, g_instance, g_documentText, place);
+  if (g_options.editCost) ChargeEditCost(g_pane);
+  if (g_options.announce) AnnounceEdits(g_pane);
 }
 
 // WM_APP+410: the whole text into the caller's mapping, never past its end.
