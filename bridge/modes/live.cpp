@@ -22,6 +22,7 @@
 #include "common/link_names.h"
 #include "common/live_budget.h"
 #include "common/live_state.h"
+#include "common/owned_handle.h"
 
 namespace {
 
@@ -87,10 +88,6 @@ double NowMs() {
   return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-HeadingSyntaxRule RuleOf(const HeadingSyntax& syntax) {
-  return HeadingSyntaxRule{syntax.marker, syntax.headingString.size(), syntax.rankChars, syntax.lineStart};
-}
-
 class CLiveSession {
  public:
   CLiveSession(cls_TeraPad& accessor, const std::string& fileId) : m_accessor(accessor), m_fileId(fileId) {}
@@ -111,7 +108,6 @@ class CLiveSession {
   cls_TeraPad& m_accessor;
   std::string m_fileId;
   HeadingSyntax m_syntax;    // as the viewer answered it
-  HeadingSyntaxRule m_rule{};  // the same, for the heading list
   bool m_haveSyntax = false;
   bool m_sent = false;       // the outline has reached the viewer once
   bool m_announced = false;  // the viewer shows that live mode runs
@@ -137,7 +133,7 @@ bool CLiveSession::Poll(double* lookMs) {
     ShowBridgeMessage(MSG_NEEDS_073, CAPTION_ERROR);
     return false;
   }
-  HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
+  HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
   const bool transfer = !m_sent || !m_haveSyntax || !SameOutline(list, m_list);
   // The caret's line as "/jm" asks it: the heading chosen is the one "/jm"
   // would choose on this text.
@@ -195,9 +191,8 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // fetch.
     if (!m_haveSyntax) {
       m_syntax = RequestHeadingSyntax(client);
-      m_rule = RuleOf(m_syntax);
       m_haveSyntax = true;
-      list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
+      list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
       path = PathAtCaret(caretLine);
     }
     const std::string fileName = CurrentFileName();
@@ -258,27 +253,22 @@ void RunLiveMode() {
     ShowBridgeMessage(MSG_NO_TERAPAD, CAPTION_ERROR);
     return;
   }
-  HANDLE stop = CreateEventA(nullptr, FALSE, FALSE, LiveEventName(g_teraPadWnd).c_str());
+  COwnedHandle stop(CreateEventA(nullptr, FALSE, FALSE, LiveEventName(g_teraPadWnd).c_str()));
   if (!stop) return;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    SetEvent(stop);
-    CloseHandle(stop);
+    SetEvent(stop.Get());
     return;
   }
-  if (!EnsureViewer()) {
-    CloseHandle(stop);
-    return;
-  }
+  if (!EnsureViewer()) return;
   {
     cls_TeraPad accessor(g_teraPadWnd);
     if (!accessor.EditorPane()) {
       ShowBridgeMessage(MSG_NO_TERAPAD, CAPTION_ERROR);
     } else {
       CLiveSession session(accessor, FileIdText(accessor.MainWindow()));
-      CLiveWatch watch(accessor.MainWindow(), stop);
+      CLiveWatch watch(accessor.MainWindow(), stop.Get());
       FollowTeraPad(session, watch);
       session.AnnounceEnd();
     }
   }
-  CloseHandle(stop);
 }

@@ -1,6 +1,7 @@
 #include "bridge/modes/live_watch.h"
 
 #include "bridge/modes/modes.h"
+#include "bridge/terapad/message_pump.h"
 #include "common/live_budget.h"
 
 namespace {
@@ -52,14 +53,6 @@ void CALLBACK CLiveWatch::OnWinEvent(HWINEVENTHOOK, DWORD event, HWND wnd, LONG 
   ++watch->m_announced;
 }
 
-void CLiveWatch::Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 bool CLiveWatch::WriterWorking() const {
   HWND front = GetForegroundWindow();
   if (!front || (front != m_main && GetAncestor(front, GA_ROOTOWNER) != m_main)) return false;
@@ -73,7 +66,7 @@ int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
   const DWORD begin = GetTickCount();
   // An announcement that came during the look just made may be of a change
   // after it: it is kept, and brings the next look early.
-  Pump();
+  PumpPendingMessages();
   for (;;) {
     const DWORD pause = m_changed || WriterWorking() ? workingPauseMs : idlePauseMs;
     const DWORD spent = GetTickCount() - begin;
@@ -86,7 +79,7 @@ int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
     if (r == WAIT_OBJECT_0) return WAKE_STOP;
     if (r > WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount))
       return WAKE_EVENT + static_cast<int>(r - WAIT_OBJECT_0 - 1);
-    if (r == WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount)) Pump();
+    if (r == WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount)) PumpPendingMessages();
     if (!IsWindow(m_main) || !ViewerWindowExists()) return WAKE_GONE;
   }
 }

@@ -39,7 +39,6 @@ class CLiveWatch {
  private:
   static void CALLBACK OnWinEvent(HWINEVENTHOOK hook, DWORD event, HWND wnd, LONG object, LONG child,
                                   DWORD thread, DWORD time);
-  void Pump();
 
   static constexpr int MAX_HANDLES = 4;
   HWND m_main;
