@@ -6,6 +6,7 @@
 #include "common/text_rules.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/live_files.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -104,6 +105,7 @@ void OutlineItemRemoved(HTREEITEM item) {
 
 void ResetViewerState() {
   SetBusy(false);
+  ForgetLiveFiles();
   DeleteAllFiles();
   ResumeTreeDrawing(g_hTree);
   g_transfer = OutlineTransferRecord();

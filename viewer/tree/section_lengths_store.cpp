@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "viewer/tree/live_files.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
@@ -57,6 +58,7 @@ void CarrySectionLength(HTREEITEM from, HTREEITEM to) {
 
 void ToolsItemRemoved(HTREEITEM item) {
   if (!item) return;
+  LiveFileNodeRemoved(item);
   g_lengths.erase(item);
   ForgetSectionTipItem(item);
   ForgetSearchItem(item);

@@ -208,6 +208,78 @@ TEST_F(LiveMode, FollowsHeadingEditsAndTheCaretThenEndsOnASecondRun) {
   StopBySecondRun(live);
 }
 
+constexpr WORD kDeleteCommand = 401;  // 削除: the selected file
+
+// The file node under live mode, as the tree shows it.
+bool FileNodeMarked(HWND tree, const std::string& node) {
+  for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree)) {
+    if (item.depth == 0 && item.text == node) return item.bold;
+  }
+  return false;
+}
+
+TEST_F(LiveMode, ViewerSaysWhenLiveModeBeginsAndEndsAndMarksTheFileMeanwhile) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  const std::string began = "注意：ライブ表示を開始しました（" + name_ + "）";
+  const std::string ended = "注意：ライブ表示を終了しました（" + name_ + "）";
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer_->status()) == began; }, 10000))
+      << sktest::ReadStatusText(viewer_->status());
+  EXPECT_TRUE(FileNodeMarked(tree(), Node()));
+  // A live rebuild keeps the note and the mark.
+  Edit(0, 0, "//.零\r\n");
+  ASSERT_TRUE(WaitFor("  零\n  一\n    二\n  三\n", "零", 10000));
+  EXPECT_EQ(sktest::ReadStatusText(viewer_->status()), began);
+  EXPECT_TRUE(FileNodeMarked(tree(), Node()));
+  // A file move copies the node: the copy carries the mark.
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.ExecuteText(CMD_FILEDOWN);
+  }
+  EXPECT_TRUE(sktest::WaitUntil([&] { return FileNodeMarked(tree(), Node()); }, 5000));
+  StopBySecondRun(live);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer_->status()) == ended; }, 10000))
+      << sktest::ReadStatusText(viewer_->status());
+  EXPECT_FALSE(FileNodeMarked(tree(), Node()));
+}
+
+TEST_F(LiveMode, DeletingTheFileInTheViewerEndsLiveMode) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  const std::string began = "注意：ライブ表示を開始しました（" + name_ + "）";
+  const std::string ended = "注意：ライブ表示を終了しました（" + name_ + "）";
+  // Each way a writer deletes a file: the delete command on the selected
+  // file, and the window message outside senders use.
+  struct Way {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Way ways[] = {
+      {"delete command", [&] {
+         for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree())) {
+           if (item.depth == 0 && item.text == Node())
+             SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item.handle));
+         }
+         SendMessageA(viewer_->mainWindow(), WM_COMMAND, MAKEWPARAM(kDeleteCommand, 0), 0);
+       }},
+      {"WM_USER+3", [&] { SendMessageA(viewer_->mainWindow(), WM_USER + 3, reinterpret_cast<WPARAM>(tp_.mainWindow()), 0); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    LiveBridge live;
+    ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+    ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+    ASSERT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer_->status()) == began; }, 10000));
+    w.act();
+    EXPECT_TRUE(live.WaitEnded(10000)) << "the bridge kept running for a deleted file";
+    EXPECT_EQ(live.ExitCode(), 0u);
+    EXPECT_EQ(sktest::ReadStatusText(viewer_->status()), ended);
+    EXPECT_EQ(TreeText(), "") << "the outline came back";
+  }
+}
+
 TEST_F(LiveMode, IdleAndBodyOnlyEditsSendNothing) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   Caret(Offset("本文二"));
