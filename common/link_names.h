@@ -86,9 +86,12 @@ inline constexpr char ITEM_SECTIONLENGTHS[] = "__SectionLengths__";
 inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 16000;
 
 // Live mode (Tobikane /lv), sent only to a viewer known to take extensions.
-// Poked between "__HideHandle__" and "__ReSetSTART__": this rebuild keeps the
-// file's expanded branches and selection and does not restore a minimised
-// viewer. "__FileName__" forgets it, "__ReSetSTART__" uses it up.
+// Poked right before "__FileName__": the rebuild it names keeps the file's
+// expanded branches, selection and first visible row (the changes are laid
+// over the file's items), shows nothing until its end (no "再構成中", drawing
+// held) and does not restore a minimised viewer. "__ReSetSTART__" uses it
+// up. (Poked between "__HideHandle__" and "__ReSetSTART__", as bridges
+// before this one sent it, it marks the rebuild already named.)
 inline constexpr char ITEM_LIVERESET[] = "__LiveReSet__";
 // "__SelectItem__" that leaves a minimised viewer minimised.
 inline constexpr char ITEM_SELECTQUIET[] = "__SelectItemQuiet__";

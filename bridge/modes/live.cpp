@@ -197,7 +197,7 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     }
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
-    if (ViewerExtensions(client) & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
+    if (ViewerExtensions(client) & EXT_LIVE) document.beforeNameItem = ITEM_LIVERESET;
     TransferOutline(client, m_syntax, document);
     if (!m_announced) AnnounceStart(client);
   }
@@ -224,6 +224,10 @@ void CLiveSession::AnnounceStart(CDdeClient& client) {
 
 void CLiveSession::AnnounceEnd() {
   if (!m_announced || !ViewerWindowExists()) return;
+  // A connect waits on every top-level window: with TeraPad hung it would
+  // wait as long. The viewer then sees by itself that this bridge has gone.
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(m_accessor.MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &answer)) return;
   CLinkLock lock;
   if (!lock.Held() && !lock.Unavailable()) return;
   CDdeClient& client = ViewerClient();

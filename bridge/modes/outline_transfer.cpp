@@ -50,9 +50,9 @@ void PokeInBulk(CDdeClient& client, const std::string& records) {
 OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& syntax,
                                       const OutlineDocument& document) {
   OutlineTransferResult result;
+  if (document.beforeNameItem) client.Poke(document.beforeNameItem, "");
   client.Poke(ITEM_FILENAME, document.fileName);
   client.Poke(ITEM_HIDEHANDLE, document.fileId);
-  if (document.beforeStartItem) client.Poke(document.beforeStartItem, "");
   client.Poke(ITEM_RESETSTART, "");
   RecordSink sink;
   if (document.text) {

@@ -14,9 +14,9 @@ struct OutlineDocument {
   const char* fileId;     // the editor window's file ID text
   const char* text;       // the whole document, may be null
   size_t textLength;
-  // An extension item poked right before "__ReSetSTART__" (null: none); set
+  // An extension item poked right before "__FileName__" (null: none); set
   // only for a viewer known to take extensions.
-  const char* beforeStartItem = nullptr;
+  const char* beforeNameItem = nullptr;
 };
 
 struct OutlineTransferResult {

@@ -22,7 +22,10 @@ struct LiveFile {
   HTREEITEM node;
 };
 std::map<int32_t, LiveFile> g_live;
-UINT_PTR g_checkTimer = 0;  // a thread timer: the check after a removal
+// A thread timer: the check, every CHECK_MS while a file is live and at once
+// after a removal.
+UINT_PTR g_checkTimer = 0;
+const UINT CHECK_MS = 1000;
 
 // The name part of a file node's text: before its first "(ID_".
 std::string NameOfNode(HWND tree, HTREEITEM node) {
@@ -51,23 +54,49 @@ void StopBridgeOf(int32_t fileId) {
   CloseHandle(stop);
 }
 
-// After a removal: a file whose node is gone ended its live mode; a node that
-// was moved (copied, then removed) gets its mark again.
+// The bridge holds its stop event as long as it runs: without it, it has
+// ended (killed, or unable to say so).
+bool BridgeRuns(int32_t fileId) {
+  HANDLE stop = OpenEventA(SYNCHRONIZE, FALSE, LiveStopEventName(fileId).c_str());
+  if (!stop) return GetLastError() != ERROR_FILE_NOT_FOUND;
+  CloseHandle(stop);
+  return true;
+}
+
+void CALLBACK CheckLiveFiles(HWND, UINT, UINT_PTR timer, DWORD);
+
+void ScheduleCheck(UINT ms) {
+  // A thread timer of the same number is replaced, not added.
+  g_checkTimer = SetTimer(nullptr, g_checkTimer, ms, CheckLiveFiles);
+}
+
+// A file whose node is gone ended its live mode (its bridge is told to stop);
+// a file whose bridge is gone ended it too; a node that was moved (copied,
+// then removed) gets its mark again.
 void CALLBACK CheckLiveFiles(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);
-  if (timer == g_checkTimer) g_checkTimer = 0;
   HWND tree = g_hTree;
   for (auto it = g_live.begin(); it != g_live.end();) {
     HTREEITEM node = tree ? FindFileNode(it->first) : nullptr;
-    if (node) {
+    const bool runs = BridgeRuns(it->first);
+    if (node && runs) {
+      if (node != it->second.node) SetMark(tree, node, true);
       it->second.node = node;
-      SetMark(tree, node, true);
       ++it;
       continue;
     }
-    StopBridgeOf(it->first);
-    Note(false, it->second.name);
+    if (node) {
+      SetMark(tree, node, false);
+    } else {
+      StopBridgeOf(it->first);
+    }
+    Note(false, node ? NameOfNode(tree, node) : it->second.name);
     it = g_live.erase(it);
+  }
+  if (g_live.empty()) {
+    KillTimer(nullptr, timer);
+    if (timer == g_checkTimer) g_checkTimer = 0;
+  } else {
+    ScheduleCheck(CHECK_MS);
   }
 }
 
@@ -84,6 +113,7 @@ void NoteLiveState(bool on, int32_t fileId) {
     g_live[fileId] = LiveFile{name, node};
     SetMark(tree, node, true);
     Note(true, name);
+    if (!g_checkTimer) ScheduleCheck(CHECK_MS);
     return;
   }
   if (known == g_live.end()) return;  // ended already (deleted by the writer)
@@ -109,7 +139,7 @@ void LiveFileNodeRemoved(HTREEITEM item) {
   if (!IsLiveFileNode(g_hTree, item)) return;
   // Inside the removal the node still stands; a moved file's copy stands
   // beside it. The check runs from the message loop once the removal is done.
-  if (!g_checkTimer) g_checkTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, CheckLiveFiles);
+  ScheduleCheck(USER_TIMER_MINIMUM);
 }
 
 void ForgetLiveFiles() {

@@ -3,7 +3,8 @@
 // begins and ends for a file, and marks the file node while it runs (bold,
 // and 「ライブ表示中」 in its tip). A file the writer deletes from the viewer
 // ends its live mode: its bridge's stop event is set, as a second "/lv" sets
-// it.
+// it. A file whose bridge ended without a word (killed, or kept from the
+// viewer by a hung window) is found within a second and noted as ended.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
