@@ -342,8 +342,9 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   printf("  one /rj /nj run: %.0f ms\n", rebuildMs);
 
   double wallMs = 0;
+  Cpu without;
   if (!eventsPass) {
-    const Cpu without = Meter(tpProcess, tp.pid(), nullptr, 0, server).Over(idleSeconds * 1000u, &wallMs);
+    without = Meter(tpProcess, tp.pid(), nullptr, 0, server).Over(idleSeconds * 1000u, &wallMs);
     PrintCpu(("idle " + std::to_string(idleSeconds) + " s without live mode").c_str(), without, wallMs);
   }
 
@@ -361,7 +362,8 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   };
   const long before = linkCount();
   sktest::WaitUntil([&] { return linkCount() > before + 5 && TreeCount(tree) == items; }, 120000);
-  sktest::WaitUntil([&] { return tp.Query(TPD_Q_LINEINDEX) > 3; }, 120000);
+  const long settled = tp.Query(TPD_Q_LINEINDEX);
+  sktest::WaitUntil([&] { return tp.Query(TPD_Q_LINEINDEX) > settled; }, 120000);
 
   // The writer is elsewhere: the viewer is in front.
   BringToFront(viewer.mainWindow());
@@ -370,6 +372,8 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
     const long reads0 = tp.Query(TPD_Q_TRANSFER);
     const Cpu with = Meter(tpProcess, tp.pid(), live.process(), live.pid(), server).Over(idleSeconds * 1000u, &wallMs);
     PrintCpu(("idle " + std::to_string(idleSeconds) + " s with live mode").c_str(), with, wallMs);
+    printf("    live mode's own share: %.0f ms more than without, %.2f%% of one core\n", with.Sum() - without.Sum(),
+           100.0 * (with.Sum() - without.Sum()) / wallMs);
     printf("    (%ld looks, %ld text reads; goal: within 1%% of one core)\n", tp.Query(TPD_Q_LINEINDEX) - looks0,
            tp.Query(TPD_Q_TRANSFER) - reads0);
 
