@@ -21,7 +21,7 @@ HTREEITEM InsertHeadingItem(HWND tree, InsertionLevels* levels, int depth, const
   ins.item.pszText = const_cast<char*>(text);
   ins.item.iImage = ins.item.iSelectedImage = image;
   ins.item.lParam = data;
-  HoldTreeDrawingBelow(tree, parent);
+  HoldTreeDrawingBelow(tree, parent, LevelsStillCollapsed(*levels));
   HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
   if (item) {
     levels->slots[depth] = item;
@@ -31,6 +31,10 @@ HTREEITEM InsertHeadingItem(HWND tree, InsertionLevels* levels, int depth, const
 }
 
 }  // namespace
+
+bool LevelsStillCollapsed(const InsertionLevels& levels) {
+  return levels.collapsed && levels.collapsedAt == TreeExpansionChanges();
+}
 
 HTREEITEM PlaceFileNode(HWND tree, InsertionLevels* levels, const char* text) {
   *levels = InsertionLevels();
@@ -56,6 +60,10 @@ HTREEITEM PlaceFileNode(HWND tree, InsertionLevels* levels, const char* text) {
   levels->slots[0] = node;
   if (node) TreeView_SelectItem(tree, node);
   levels->lastRank = 0;
+  // The node is collapsed (new, or collapsed above) and every heading goes in
+  // collapsed: from here on, until something may have expanded an item.
+  levels->collapsed = node != nullptr;
+  levels->collapsedAt = TreeExpansionChanges();
   return node;
 }
 
