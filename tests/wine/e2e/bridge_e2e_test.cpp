@@ -672,4 +672,45 @@ TEST_F(BridgeWithViewer, SelectionOnWindowMessageTeraPadReadsOnlyThroughTheCaret
   EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
 }
 
+// TeraPad before 0.73 gives a long text slowly; the viewer shows that it is
+// busy from the start of the read, not only once the read is over.
+TEST_F(BridgeWithViewer, RebuildOnWindowMessageTeraPadReadsWhileTheViewerIsBusy) {
+  std::vector<std::string> lines;
+  for (int h = 0; h < 40; ++h) {
+    lines.push_back("//.章" + std::to_string(h));
+    for (int i = 0; i < 600; ++i) lines.push_back("　本文の行が長く続きます。" + std::to_string(i));
+  }
+  e2e::TempFolder docs;
+  const std::string file = docs.File("long.txt");
+  const std::string text = Lines(lines, "\r\n");
+  ASSERT_GT(text.size(), 20u * 32760) << "many pieces";
+  ASSERT_TRUE(e2e::WriteFileBytes(file, text));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble072, "\"/doc:" + file + "\"")) << tp.error();
+  const HWND statusLine = viewer_->status();
+  ASSERT_NE(sktest::ReadStatusText(statusLine), "再構成中");
+
+  e2e::BridgeProcess bridge;
+  ASSERT_TRUE(bridge.Start("/rj /nj " + WindowOption(tp.mainWindow())));
+  // Each look: how many pieces the double had given, then the status line.
+  std::vector<std::pair<long, std::string>> looks;
+  while (bridge.Running() && looks.size() < 100000) {
+    const long pieces = tp.Query(TPD_Q_GETTEXT);
+    looks.emplace_back(pieces, sktest::ReadStatusText(statusLine));
+  }
+  const BridgeRun run = bridge.Finish(false);
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  const long all = tp.Query(TPD_Q_GETTEXT);
+  size_t during = 0;
+  for (const auto& look : looks) {
+    if (look.first <= 0 || look.first >= all) continue;
+    ++during;
+    EXPECT_EQ(look.second, "再構成中") << "after " << look.first << " of " << all << " pieces";
+  }
+  EXPECT_GT(during, 0u) << "no look fell inside the read";
+  EXPECT_EQ(Items().size(), 41u) << e2e::TreeText(tree());
+  EXPECT_EQ(sktest::ReadStatusText(statusLine), "");
+  EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+}
+
 }  // namespace
