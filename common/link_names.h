@@ -5,6 +5,8 @@
 // Service and topic.
 inline constexpr char LINK_SERVICE[] = "Sorakane.exe";
 inline constexpr char LINK_TOPIC[] = "DazaRIR";
+// The viewer's main window class: one viewer runs, and the bridge finds it by this.
+inline constexpr char VIEWER_WINDOW_CLASS[] = "SorakaneMDIClass";
 
 // Requests.
 inline constexpr char ITEM_REQUEST[] = "__Request__";

@@ -19,7 +19,6 @@
 namespace {
 
 const char TERAPAD_CLASS[] = "TTeraPadMainForm";
-const char VIEWER_CLASS[] = "SorakaneMDIClass";
 const char VIEWER_START_TITLE[] = "Sorakane起動中";
 const DWORD VIEWER_IDLE_WAIT_MS = 10000;
 
@@ -39,7 +38,7 @@ namespace {
 // window to go) instead of talking to a service that is already gone.
 BOOL CALLBACK FindServingViewer(HWND wnd, LPARAM lp) {
   char cls[64] = "";
-  if (!GetClassNameA(wnd, cls, sizeof cls) || strcmp(cls, VIEWER_CLASS) != 0) return TRUE;
+  if (!GetClassNameA(wnd, cls, sizeof cls) || strcmp(cls, VIEWER_WINDOW_CLASS) != 0) return TRUE;
   if (GetPropA(wnd, VIEWER_CLOSING_PROP)) return TRUE;
   *reinterpret_cast<bool*>(lp) = true;
   return FALSE;

@@ -1,9 +1,11 @@
-// Stands in for the 秀丸 editor in the help test: writes the command line it
-// was started with into link_help_probe.out next to itself, then ends. Each
-// start adds one line, so a test can count the starts.
+// Stands in for the 秀丸 editor in the help test: adds the command line it
+// was started with, as one line, to link_help_probe.out next to itself, then
+// ends. A line counts once its line feed is there, so a test counts whole
+// starts only.
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char path[MAX_PATH] = "";
@@ -12,7 +14,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char* dot = strrchr(path, '.');
   if (!dot || static_cast<size_t>(dot - path) + 5 > sizeof path) return 1;
   strcpy(dot, ".out");
-  const char* cmd = GetCommandLineA();
+  const std::string line = std::string(GetCommandLineA()) + "\n";
   // Starts that overlap wait for each other's line.
   HANDLE f = INVALID_HANDLE_VALUE;
   for (int i = 0; i < 200 && f == INVALID_HANDLE_VALUE; ++i) {
@@ -21,8 +23,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   if (f == INVALID_HANDLE_VALUE) return 1;
   DWORD written = 0;
-  WriteFile(f, cmd, static_cast<DWORD>(strlen(cmd)), &written, nullptr);
-  WriteFile(f, "\n", 1, &written, nullptr);
+  const BOOL wrote = WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   CloseHandle(f);
-  return 0;
+  return wrote && written == line.size() ? 0 : 1;
 }
