@@ -100,3 +100,13 @@ inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";
 // to the link protocol answers it "__NOFILE__" and does nothing else. Does
 // not touch the pending request.
 inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";
+
+// Section moves (EXT_MOVES), for a bridge that asks them by name. The
+// request item is "__SectionMove__" followed by the asking client's own file
+// ID: a move is handed only to the bridge of the window it was made for,
+// once; "__NOTHING__" when none is pending for that window. The answer is a
+// request of common/section_move.h. "__Request__" never hands out a move.
+inline constexpr char ITEM_SECTIONMOVE[] = "__SectionMove__";
+// Poke: a note ("注意：" form) for the viewer's status line about a move that
+// was not made, after the outline it rebuilt.
+inline constexpr char ITEM_SECTIONMOVENOTE[] = "__SectionMoveNote__";

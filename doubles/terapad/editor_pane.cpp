@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "doubles/terapad/double_protocol.h"
+#include "doubles/terapad/replace_faults.h"
 
 namespace {
 
+// One edit as it can be taken back: at position, inserted bytes replaced by
+// the bytes that were there. A WM_CLEAR inserted nothing.
 struct UndoStep {
   size_t position;
   std::string bytes;
+  size_t inserted = 0;
 };
 
 struct PaneState {
@@ -190,17 +194,23 @@ LRESULT OnClear(HWND pane, PaneState& s) {
 }
 
 // Typing, pasting, deleting as the user does it: the selection is replaced
-// and the caret stands after the new text. The double's undo stack holds
-// only the deletions of WM_CLEAR, whose positions an edit would spoil.
-LRESULT OnReplaceSel(HWND pane, PaneState& s, LPARAM lp) {
+// and the caret stands after the new text. With wParam TRUE (can undo) the
+// replace is one step of the undo stack, which one EM_UNDO takes back whole;
+// otherwise the stack, whose positions it would spoil, is emptied.
+LRESULT OnReplaceSel(HWND pane, PaneState& s, WPARAM wp, LPARAM lp) {
   ++s.counts[TPD_Q_REPLACESEL];
-  const char* text = lp ? reinterpret_cast<const char*>(lp) : "";
+  std::string text;
+  if (!ReplacementAsApplied(lp ? reinterpret_cast<const char*>(lp) : "", &text)) return 0;
   const size_t start = s.SelStart();
   const size_t end = s.SelEnd();
+  if (wp) {
+    s.undo.push_back(UndoStep{start, s.text.substr(start, end - start), text.size()});
+  } else {
+    s.undo.clear();
+  }
   s.text.replace(start, end - start, text);
-  s.undo.clear();
   IndexLines(s);
-  const size_t caret = start + strlen(text);
+  const size_t caret = start + text.size();
   Select(pane, s, caret, caret);
   return 0;
 }
@@ -211,7 +221,7 @@ LRESULT OnUndo(HWND pane, PaneState& s) {
   UndoStep step = std::move(s.undo.back());
   s.undo.pop_back();
   const size_t position = std::min(step.position, s.text.size());
-  s.text.insert(position, step.bytes);
+  s.text.replace(position, std::min(step.inserted, s.text.size() - position), step.bytes);
   IndexLines(s);
   Select(pane, s, position, position + step.bytes.size());
   return TRUE;
@@ -296,7 +306,7 @@ LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_UNDO:
       return OnUndo(pane, *s);
     case EM_REPLACESEL:
-      return OnReplaceSel(pane, *s, lp);
+      return OnReplaceSel(pane, *s, wp, lp);
     case EM_CANUNDO:
       return s->undo.empty() ? FALSE : TRUE;
     case EM_EMPTYUNDOBUFFER:

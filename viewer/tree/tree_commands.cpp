@@ -5,6 +5,7 @@
 #include "common/link_names.h"
 #include "common/text_rules.h"
 #include "viewer/link/link.h"
+#include "viewer/link/section_move_link.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
@@ -40,7 +41,11 @@ void ActivateEditor(HWND w) {
 
 HTREEITEM SelectedItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
 
-void SetPendingRequest(const char* request) { CopyBounded(pendingRequest, sizeof pendingRequest, request); }
+// A move still waiting for its bridge is replaced as well.
+void SetPendingRequest(const char* request) {
+  CopyBounded(pendingRequest, sizeof pendingRequest, request);
+  ForgetPendingSectionMove();
+}
 
 // One space for a level without a heading line, the full heading line otherwise.
 void AppendSegment(HWND tree, HTREEITEM item, std::string* out) {

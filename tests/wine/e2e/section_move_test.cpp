@@ -1,0 +1,394 @@
+// Section moves through the whole system: the viewer's command or drag, the
+// bridge the start key runs, the TeraPad double. Each move is checked byte
+// for byte in the double, then one EM_UNDO must give the original bytes
+// back; the doubles that ignore or spoil the replace, and a text that changes
+// between the bridge's read and its write, must leave the text as it was.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/link_names.h"
+#include "doubles/terapad/double_control.h"
+#include "doubles/terapad/replace_faults.h"
+#include "tests/wine/e2e/e2e_support.h"
+#include "tests/wine/e2e/viewer_suite.h"
+#include "tests/wine/support/test_support.h"
+
+namespace {
+
+using e2e::BridgeRun;
+using e2e::RunBridgeProcess;
+using e2e::WindowOption;
+
+constexpr UINT kUp = 443, kDown = 444, kPromote = 445, kDemote = 446;
+constexpr UINT kJump = 402;
+
+std::string IdText(HWND wnd) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(wnd))); }
+
+std::string Crlf(const std::vector<std::string>& lines, bool endLast = true) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i];
+    if (endLast || i + 1 < lines.size()) text += "\r\n";
+  }
+  return text;
+}
+
+std::string DoubleText(const tpdouble::DoubleProcess& tp) {
+  const LRESULT n = SendMessageA(tp.editor(), WM_GETTEXTLENGTH, 0, 0);
+  if (n < 0) return "(no text)";
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  const LRESULT got = SendMessageA(tp.editor(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+std::string Request(const std::string& item) {
+  sktest::DdeTestClient dde;
+  if (!dde.ConnectViewer()) return "(no conversation)";
+  return dde.Request(item.c_str());
+}
+
+bool IsBridgeSuccess(const BridgeRun& run) { return run.started && run.exited && run.exitCode == 0 && !run.box.found; }
+
+// The row of a tree item in the viewer's process, in the tree's client
+// coordinates (the item's handle goes in the rectangle's first bytes).
+bool RemoteItemRect(HWND tree, HTREEITEM item, bool labelOnly, RECT* rect) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  HANDLE proc = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!proc) return false;
+  bool ok = false;
+  void* mem = VirtualAllocEx(proc, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  if (mem) {
+    RECT r = {};
+    memcpy(&r, &item, sizeof item);
+    SIZE_T done = 0;
+    if (WriteProcessMemory(proc, mem, &r, sizeof r, &done) &&
+        SendMessageA(tree, TVM_GETITEMRECT, labelOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(mem)) &&
+        ReadProcessMemory(proc, mem, rect, sizeof *rect, &done)) {
+      ok = true;
+    }
+    VirtualFreeEx(proc, mem, 0, MEM_RELEASE);
+  }
+  CloseHandle(proc);
+  return ok;
+}
+
+const std::vector<std::string> kDoc = {
+    "前書き",       // 0
+    "//.第一章",    // 1
+    "一の本文",     // 2
+    "//..一の一",   // 3
+    "本文Ａ",       // 4
+    "",             // 5
+    "//..一の二",   // 6
+    "本文Ｂ",       // 7
+    "//.第二章",    // 8
+    "二の本文",     // 9
+    "//.第三章",    // 10
+    "三の本文",     // 11
+};
+
+enum class How { kCommand, kDropBefore, kDropAfter, kDropChild };
+
+struct MoveCase {
+  const char* name;
+  How how;
+  UINT command;
+  std::vector<std::string> chain;   // the moved heading, item texts below the file node
+  std::vector<std::string> target;  // a drop's target
+  std::vector<std::string> after;   // the document afterwards (CRLF, last line ended)
+  int caretLine;                    // the moved heading's line
+  std::string selected;             // its item text
+};
+
+std::vector<MoveCase> MoveCases() {
+  return {
+      {"up", How::kCommand, kUp, {"第二章"}, {},
+       {"前書き", "//.第二章", "二の本文", "//.第一章", "一の本文", "//..一の一", "本文Ａ", "", "//..一の二", "本文Ｂ",
+        "//.第三章", "三の本文"},
+       1, "第二章"},
+      {"down, with its blank line", How::kCommand, kDown, {"第一章", "一の一"}, {},
+       {"前書き", "//.第一章", "一の本文", "//..一の二", "本文Ｂ", "//..一の一", "本文Ａ", "", "//.第二章", "二の本文",
+        "//.第三章", "三の本文"},
+       5, "一の一"},
+      {"promote", How::kCommand, kPromote, {"第一章", "一の二"}, {},
+       {"前書き", "//.第一章", "一の本文", "//..一の一", "本文Ａ", "", "//.一の二", "本文Ｂ", "//.第二章", "二の本文",
+        "//.第三章", "三の本文"},
+       6, "一の二"},
+      {"demote", How::kCommand, kDemote, {"第二章"}, {},
+       {"前書き", "//.第一章", "一の本文", "//..一の一", "本文Ａ", "", "//..一の二", "本文Ｂ", "//..第二章", "二の本文",
+        "//.第三章", "三の本文"},
+       8, "第二章"},
+      {"drop before", How::kDropBefore, 0, {"第三章"}, {"第一章"},
+       {"前書き", "//.第三章", "三の本文", "//.第一章", "一の本文", "//..一の一", "本文Ａ", "", "//..一の二", "本文Ｂ",
+        "//.第二章", "二の本文"},
+       1, "第三章"},
+      {"drop after", How::kDropAfter, 0, {"第一章", "一の一"}, {"第二章"},
+       {"前書き", "//.第一章", "一の本文", "//..一の二", "本文Ｂ", "//.第二章", "二の本文", "//.一の一", "本文Ａ", "",
+        "//.第三章", "三の本文"},
+       7, "一の一"},
+      {"drop as child", How::kDropChild, 0, {"第一章"}, {"第三章"},
+       {"前書き", "//.第二章", "二の本文", "//.第三章", "三の本文", "//..第一章", "一の本文", "//...一の一", "本文Ａ", "",
+        "//...一の二", "本文Ｂ"},
+       5, "第一章"},
+  };
+}
+
+class SectionMoveTest : public e2e::ViewerSuite {
+ protected:
+  void TearDown() override {
+    if (tp_.mainWindow()) {
+      sktest::DdeTestClient dde;
+      if (dde.ConnectViewer()) dde.PokeText(ITEM_DELETEFILE, IdText(tp_.mainWindow()));
+      tp_.Stop();
+    }
+  }
+
+  ::testing::AssertionResult Start(const std::string& text, const char* more = "") {
+    doc_ = folder_.File("move.txt");
+    if (!e2e::WriteFileBytes(doc_, text)) return ::testing::AssertionFailure() << "cannot write " << doc_;
+    if (!tp_.Start(tpdouble::kDouble073, "\"/doc:" + doc_ + "\" " + more)) return ::testing::AssertionFailure() << tp_.error();
+    return Register();
+  }
+
+  // "/rj /nj": registered by the bridge, which takes extensions.
+  ::testing::AssertionResult Register() {
+    BridgeRun run = RunBridgeProcess("/rj /nj " + WindowOption(tp_.mainWindow()), false);
+    if (!IsBridgeSuccess(run)) return ::testing::AssertionFailure() << run.Describe();
+    tp_.Query(TPD_Q_TAKE_SNAPSHOT);
+    return ::testing::AssertionSuccess();
+  }
+
+  std::string Node() const { return "move.txt(ID_" + IdText(tp_.mainWindow()) + ")"; }
+
+  HTREEITEM Item(const std::vector<std::string>& chain) const {
+    const auto items = sktest::ReadRemoteTree(tree());
+    size_t i = 0;
+    while (i < items.size() && !(items[i].depth == 0 && items[i].text == Node())) ++i;
+    if (i == items.size()) return nullptr;
+    for (size_t level = 0; level < chain.size(); ++level) {
+      const int depth = static_cast<int>(level) + 1;
+      size_t j = i + 1;
+      while (j < items.size() && items[j].depth >= depth && !(items[j].depth == depth && items[j].text == chain[level])) ++j;
+      if (j == items.size() || items[j].depth < depth) return nullptr;
+      i = j;
+    }
+    return items[i].handle;
+  }
+
+  void Select(const std::vector<std::string>& chain) {
+    HTREEITEM item = Item(chain);
+    ASSERT_NE(item, nullptr) << e2e::TreeText(tree());
+    SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  }
+
+  // The left button pressed on the source's text, dragged in steps and
+  // released on the target's row at the given height (0..1).
+  void Drag(const std::vector<std::string>& source, const std::vector<std::string>& target, double height) {
+    HTREEITEM from = Item(source), to = Item(target);
+    ASSERT_TRUE(from && to) << e2e::TreeText(tree());
+    SendMessageA(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(from));
+    SendMessageA(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(to));
+    RECT label = {}, row = {};
+    ASSERT_TRUE(RemoteItemRect(tree(), from, true, &label));  // the press goes on the label
+    ASSERT_TRUE(RemoteItemRect(tree(), to, false, &row));
+    const int x0 = (label.left + label.right) / 2, y0 = (label.top + label.bottom) / 2;
+    const int x1 = x0, y1 = row.top + static_cast<int>((row.bottom - row.top) * height);
+    SendMessageA(tree(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    for (int step = 1; step <= 4; ++step) {
+      const int y = y0 + (y1 - y0) * step / 4;
+      SendMessageA(tree(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y));
+    }
+    SendMessageA(tree(), WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+  }
+
+  BridgeRun RunStartKey(bool expectBox = false) { return RunBridgeProcess(WindowOption(tp_.mainWindow()), expectBox); }
+  std::string Status() const { return sktest::ReadStatusText(viewer_->status()); }
+  std::string PendingMove() const { return Request(std::string(ITEM_SECTIONMOVE) + IdText(tp_.mainWindow())); }
+
+  e2e::TempFolder folder_;
+  std::string doc_;
+  tpdouble::DoubleProcess tp_;
+};
+
+TEST_F(SectionMoveTest, EachMoveEndToEndThenOneUndoGivesTheOriginalBytesBack) {
+  const std::string original = Crlf(kDoc);
+  ASSERT_TRUE(Start(original));
+  for (const MoveCase& c : MoveCases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(e2e::SetDocumentText(tp_, original));
+    ASSERT_TRUE(Register());
+    tp_.Query(TPD_Q_RESET);
+    switch (c.how) {
+      case How::kCommand:
+        Select(c.chain);
+        SendMessageA(viewerMain(), WM_COMMAND, c.command, 0);
+        break;
+      case How::kDropBefore:
+        Drag(c.chain, c.target, 0.1);
+        break;
+      case How::kDropAfter:
+        Drag(c.chain, c.target, 0.9);
+        break;
+      case How::kDropChild:
+        Drag(c.chain, c.target, 0.5);
+        break;
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Request(ITEM_REQUEST), REQ_NOTHING) << "the move is not a specified request";
+    BridgeRun run = RunStartKey();
+    ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+    EXPECT_EQ(DoubleText(tp_), Crlf(c.after));
+    EXPECT_EQ(tp_.Query(TPD_Q_REPLACESEL), 1) << "one replacing edit";
+    EXPECT_EQ(e2e::CaretLine(tp_), c.caretLine);
+    EXPECT_EQ(e2e::SelectedText(tree()), c.selected) << e2e::TreeText(tree());
+    EXPECT_EQ(PendingMove(), REQ_NOTHING) << "taken once";
+    // One undo in TeraPad takes the whole move back.
+    SendMessageA(tp_.editor(), EM_UNDO, 0, 0);
+    EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
+  }
+}
+
+TEST_F(SectionMoveTest, TheTreeShowsTheNewOrderWithExpandedBranchesKept) {
+  ASSERT_TRUE(Start(Crlf(kDoc)));
+  HTREEITEM first = Item({"第一章"});
+  ASSERT_NE(first, nullptr);
+  SendMessageA(tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(first));
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  BridgeRun run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(e2e::TreeText(tree()), Node() + "\n  第二章\n  第一章\n    一の一\n    一の二\n  第三章\n");
+  const auto items = sktest::ReadRemoteTree(tree());
+  for (const auto& i : items) {
+    if (i.text == "第一章") EXPECT_TRUE(i.expanded) << "an expanded branch stays expanded";
+  }
+}
+
+TEST_F(SectionMoveTest, RefusedDropsAndLimitsAskNothingOfTheBridge) {
+  ASSERT_TRUE(Start(Crlf(kDoc)));
+  Drag({"第一章"}, {"第一章", "一の二"}, 0.5);  // into its own subtree
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+  Select({"第一章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);       // the first sibling
+  SendMessageA(viewerMain(), WM_COMMAND, kPromote, 0);  // rank 1
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+  Select({"第一章", "一の一"});
+  SendMessageA(viewerMain(), WM_COMMAND, kDemote, 0);  // no sibling above to go under
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+  BridgeRun run = RunStartKey();
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+}
+
+TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSaysSo) {
+  struct Fault {
+    const char* arg;
+    const char* says;
+  };
+  const Fault faults[] = {
+      {"/replace:ignore", "受け付けませんでした"},
+      {"/replace:wrong", "取り消しました"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.arg);
+    ASSERT_TRUE(Start(Crlf(kDoc), f.arg));
+    Select({"第三章"});
+    SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+    BridgeRun run = RunStartKey(true);
+    ASSERT_TRUE(run.box.found) << run.Describe();
+    EXPECT_EQ(run.box.caption, "SorakaneforTeraPadエラー");
+    EXPECT_NE(run.box.text.find(f.says), std::string::npos) << run.box.text;
+    EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
+    TearDown();
+  }
+}
+
+TEST_F(SectionMoveTest, ATextChangedBetweenReadAndWriteIsNotWritten) {
+  ASSERT_TRUE(Start(Crlf(kDoc)));
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kDown, 0);
+  SendMessageA(tp_.mainWindow(), TPD_EDIT_ON_READ, 0, 0);
+  tp_.Query(TPD_Q_RESET);
+  BridgeRun run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(DoubleText(tp_), Crlf(kDoc) + "x") << "the writer's edit alone";
+  EXPECT_EQ(tp_.Query(TPD_Q_REPLACESEL), 1) << "the writer's one";
+  EXPECT_EQ(Status().rfind("注意：", 0), 0u) << Status();
+}
+
+TEST_F(SectionMoveTest, AClientPollingRequestGetsNothingAndOnlyTheWindowsBridgeTakesTheMove) {
+  ASSERT_TRUE(Start(Crlf(kDoc)));
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kJump, 0);  // replaced by the move
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  // A 秀丸-style client asks what every client asks.
+  EXPECT_EQ(Request(ITEM_REQUEST), REQ_NOTHING);
+  EXPECT_EQ(Request(ITEM_REQUEST), REQ_NOTHING);
+  EXPECT_EQ(Request(std::string(ITEM_SECTIONMOVE) + "12345"), REQ_NOTHING) << "another window's bridge";
+  EXPECT_EQ(Request(ITEM_SECTIONMOVE), REQ_NOTHING);
+  BridgeRun run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 0) << "still pending for its own bridge, which moved it";
+  // A later command replaces a move nobody fetched.
+  Select({"第一章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kDown, 0);
+  SendMessageA(viewerMain(), WM_COMMAND, kJump, 0);
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+}
+
+TEST_F(SectionMoveTest, NoLinkItemOrExecuteStartsAMove) {
+  ASSERT_TRUE(Start(Crlf(kDoc)));
+  Select({"第二章"});
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    const char* executes[] = {CMD_ARROWUP, CMD_ARROWDOWN, CMD_ARROWLEFT, CMD_ARROWRIGHT, CMD_FILEUP,
+                              CMD_FILEDOWN, CMD_ALLEXPAND, CMD_ALLCOLLAPSE, CMD_ACTIVE, CMD_DELETEGHOSTFILE};
+    for (const char* e : executes) dde.ExecuteText(e);
+    // Texts that look like moves, sent every way a client can.
+    const std::string move = "up\n0\n//.第一章";
+    dde.PokeText(ITEM_SECTIONMOVE, move);
+    dde.PokeText((std::string(ITEM_SECTIONMOVE) + IdText(tp_.mainWindow())).c_str(), move);
+    dde.ExecuteText(move);
+    dde.PokeText(ITEM_SELECTITEM, "//.第二章");
+    dde.PokeText(ITEM_SECTIONMOVENOTE, "注意：外から");
+  }
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+  BridgeRun run = RunStartKey();
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
+  EXPECT_EQ(tp_.Query(TPD_Q_REPLACESEL), 0);
+}
+
+TEST_F(SectionMoveTest, AFileRegisteredWithoutExtensionsOffersNoMove) {
+  ASSERT_TRUE(Start(Crlf(kDoc)));
+  // The 秀丸 macro's registration of the same window: the link protocol alone.
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    ASSERT_TRUE(dde.PokeText(ITEM_FILENAME, "move.txt"));
+    ASSERT_TRUE(dde.PokeText(ITEM_HIDEHANDLE, IdText(tp_.mainWindow())));
+    ASSERT_TRUE(dde.PokeText(ITEM_RESETSTART, ""));
+    ASSERT_TRUE(dde.PokeText(ITEM_HEADLINE, "//.第一章"));
+    ASSERT_TRUE(dde.PokeText(ITEM_HEADLINE, "//.第二章"));
+    ASSERT_TRUE(dde.PokeText(ITEM_RESETEND, ""));
+  }
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+  // Registered again by the bridge, the file takes moves again.
+  ASSERT_TRUE(Register());
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  EXPECT_NE(PendingMove(), REQ_NOTHING);
+}
+
+}  // namespace
