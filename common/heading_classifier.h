@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/heading_syntax.h"
+
 struct LineHeading {
   int rank = 0;              // 1 to MAX_RANK; 0: not a heading
   size_t headlineStart = 0;  // in the line: where the headline starts
@@ -23,16 +25,10 @@ struct HeadingClassifier {
   const void* ctx;
 };
 
-// The viewer's own heading lines: the first occurrence of the marker (heading
-// string then rank characters) in a line, at the line's start only when
-// lineStart is set; the headline runs from there to the line's end and its
-// rank is the number of rank characters after the heading string, at most
-// MAX_RANK, as the viewer counts it.
-struct MarkerHeadingRule {
-  std::string marker;
-  size_t headingStringLength = 0;
-  char rankChar = 0;
-  bool lineStart = false;
-};
-// The classifier keeps a pointer to rule, which must outlive it.
-HeadingClassifier MarkerClassifier(const MarkerHeadingRule* rule);
+// The viewer's own heading lines: the first occurrence of the syntax's marker
+// (heading string then rank characters) in a line, at the line's start only
+// when lineStart is set; the headline runs from there to the line's end and
+// its rank is the number of first rank characters after the heading string,
+// at most MAX_RANK, as the viewer counts it.
+// The classifier keeps a pointer to syntax, which must outlive it.
+HeadingClassifier MarkerClassifier(const HeadingSyntax* syntax);

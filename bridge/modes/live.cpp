@@ -13,10 +13,12 @@
 #include "bridge/modes/modes.h"
 #include "bridge/modes/outline_transfer.h"
 #include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/message_pump.h"
 #include "bridge/terapad/terapad.h"
 #include "common/heading_list.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
+#include "common/owned_handle.h"
 
 namespace {
 
@@ -78,28 +80,6 @@ bool LookAt(HWND pane, bool measureLength, Signs* s) {
   return !measureLength || Ask(pane, WM_GETTEXTLENGTH, 0, 0, &s->length);
 }
 
-// Waits up to ms for the stop event, dispatching what comes for the
-// thread's DDE windows meanwhile. True when the event was set.
-bool WaitForStop(HANDLE stop, DWORD ms) {
-  const DWORD begin = GetTickCount();
-  for (;;) {
-    const DWORD spent = GetTickCount() - begin;
-    if (spent >= ms) return false;
-    const DWORD r = MsgWaitForMultipleObjects(1, &stop, FALSE, ms - spent, QS_ALLINPUT);
-    if (r == WAIT_OBJECT_0) return true;
-    if (r != WAIT_OBJECT_0 + 1) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-}
-
-HeadingSyntaxRule RuleOf(const HeadingSyntax& syntax) {
-  return HeadingSyntaxRule{syntax.marker, syntax.headingString.size(), syntax.rankChars, syntax.lineStart};
-}
-
 class CLiveSession {
  public:
   CLiveSession(cls_TeraPad& accessor, const std::string& fileId) : m_accessor(accessor), m_fileId(fileId) {}
@@ -115,7 +95,6 @@ class CLiveSession {
   cls_TeraPad& m_accessor;
   std::string m_fileId;
   HeadingSyntax m_syntax;    // as the viewer answered it
-  HeadingSyntaxRule m_rule{};  // the same, for the heading list
   bool m_haveSyntax = false;
   bool m_sent = false;       // the outline has reached the viewer once
   Signs m_signs;             // what the last read was made for
@@ -137,7 +116,7 @@ bool CLiveSession::Poll() {
     ShowBridgeMessage(MSG_NEEDS_073, CAPTION_ERROR);
     return false;
   }
-  HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
+  HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
   const bool transfer = !m_sent || !m_haveSyntax || !SameOutline(list, m_list);
   // The caret's line as "/jm" asks it: the heading chosen is the one "/jm"
   // would choose on this text.
@@ -195,9 +174,8 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // fetch.
     if (!m_haveSyntax) {
       m_syntax = RequestHeadingSyntax(client);
-      m_rule = RuleOf(m_syntax);
       m_haveSyntax = true;
-      list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
+      list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
       path = PathAtCaret(caretLine);
     }
     const std::string fileName = CurrentFileName();
@@ -226,17 +204,13 @@ void RunLiveMode() {
     ShowBridgeMessage(MSG_NO_TERAPAD, CAPTION_ERROR);
     return;
   }
-  HANDLE stop = CreateEventA(nullptr, FALSE, FALSE, LiveEventName(g_teraPadWnd).c_str());
+  COwnedHandle stop(CreateEventA(nullptr, FALSE, FALSE, LiveEventName(g_teraPadWnd).c_str()));
   if (!stop) return;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    SetEvent(stop);
-    CloseHandle(stop);
+    SetEvent(stop.Get());
     return;
   }
-  if (!EnsureViewer()) {
-    CloseHandle(stop);
-    return;
-  }
+  if (!EnsureViewer()) return;
   {
     cls_TeraPad accessor(g_teraPadWnd);
     if (!accessor.EditorPane()) {
@@ -244,10 +218,10 @@ void RunLiveMode() {
     } else {
       CLiveSession session(accessor, FileIdText(accessor.MainWindow()));
       while (session.Poll()) {
-        if (WaitForStop(stop, POLL_MS)) break;
+        // The thread's DDE windows are served while it waits.
+        if (WaitPumping(stop.Get(), POLL_MS)) break;
         if (!IsWindow(accessor.MainWindow()) || !ViewerWindowExists()) break;
       }
     }
   }
-  CloseHandle(stop);
 }

@@ -13,10 +13,8 @@
 void SendSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const OutlineDocument& document) {
   // Without the rank character the ranks the viewer counts are unknown.
   if (!document.text || syntax.rankChars.empty() || syntax.marker.empty()) return;
-  const HeadingRule rule{syntax.marker.data(), syntax.marker.size(), syntax.lineStart, syntax.headingString.size(),
-                         syntax.rankChars[0]};
   OutlineLengths lengths;
-  ComputeSectionLengths(document.text, document.textLength, rule, &lengths);
+  ComputeSectionLengths(document.text, document.textLength, syntax, &lengths);
   for (const std::string& poke : EncodeSectionLengths(lengths, SECTION_LENGTHS_POKE_MAX)) {
     // A viewer that refuses one part has no use for the rest.
     if (!client.PokeExtension(ITEM_SECTIONLENGTHS, poke.c_str())) break;

@@ -58,15 +58,6 @@ const char* NoteOf(SectionMoveResult r) {
   }
 }
 
-MarkerHeadingRule RuleOf(const HeadingSyntax& syntax) {
-  MarkerHeadingRule rule;
-  rule.marker = syntax.marker;
-  rule.headingStringLength = syntax.headingString.size();
-  rule.rankChar = syntax.rankChars.empty() ? '\0' : syntax.rankChars[0];
-  rule.lineStart = syntax.lineStart;
-  return rule;
-}
-
 struct Selection {
   DWORD start = 0, end = 0;
   bool operator==(const Selection& o) const { return start == o.start && end == o.end; }
@@ -87,7 +78,6 @@ class CSectionMove {
   cls_TeraPad& m_accessor;
   CDdeClient& m_client;
   HeadingSyntax m_syntax;
-  MarkerHeadingRule m_rule;
 
   // The outline of text sent as a live rebuild keeps what the user had
   // expanded and leaves a minimised viewer as it is; then the heading at
@@ -105,7 +95,7 @@ void CSectionMove::Rebuild(const std::string& text, size_t selectAt, const char*
   if (extensions & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
   TransferOutline(m_client, m_syntax, document);
   if (selectAt != TEXT_NPOS) {
-    const HeadingClassifier classifier = MarkerClassifier(&m_rule);
+    const HeadingClassifier classifier = MarkerClassifier(&m_syntax);
     SectionOutline outline;
     BuildSectionOutline(text.data(), text.size(), classifier, &outline);
     for (int n : outline.headingNodes) {
@@ -131,7 +121,6 @@ void CSectionMove::Run(const SectionMoveRequest& request) {
     // Changing under the read: nothing to move by.
     m_client.Connect();
     m_syntax = RequestHeadingSyntax(m_client);
-    m_rule = RuleOf(m_syntax);
     m_client.PokeExtension(ITEM_SECTIONMOVENOTE, NOTE_CHANGED);
     m_client.Disconnect();
     return;
@@ -139,8 +128,7 @@ void CSectionMove::Run(const SectionMoveRequest& request) {
 
   m_client.Connect();
   m_syntax = RequestHeadingSyntax(m_client);
-  m_rule = RuleOf(m_syntax);
-  const HeadingClassifier classifier = MarkerClassifier(&m_rule);
+  const HeadingClassifier classifier = MarkerClassifier(&m_syntax);
   SectionMoveEdit edit;
   const SectionMoveResult result = ComputeSectionMove(text.data(), text.size(), classifier, request, &edit);
   if (result != SectionMoveResult::kMoved) {

@@ -40,7 +40,7 @@ std::vector<std::string> Lines(const std::string& t) {
   } while (0)
 
 // Heading lines lose their rank characters, so that lines compare as text.
-std::vector<std::string> Bodies(const std::vector<std::string>& lines, const MarkerHeadingRule& rule, size_t* headings) {
+std::vector<std::string> Bodies(const std::vector<std::string>& lines, const HeadingSyntax& rule, size_t* headings) {
   const HeadingClassifier c = MarkerClassifier(&rule);
   std::vector<std::string> out;
   *headings = 0;
@@ -49,7 +49,7 @@ std::vector<std::string> Bodies(const std::vector<std::string>& lines, const Mar
     if (c.classify(c.ctx, l.data(), l.size(), &h)) {
       ++*headings;
       std::string s = l;
-      s.erase(h.headlineStart + rule.headingStringLength, static_cast<size_t>(h.rank));
+      s.erase(h.headlineStart + rule.headingString.size(), static_cast<size_t>(h.rank));
       out.push_back(s);
     } else {
       out.push_back(l);
@@ -63,10 +63,7 @@ std::vector<std::string> Bodies(const std::vector<std::string>& lines, const Mar
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
-  MarkerHeadingRule rule;
-  rule.marker = "#.";
-  rule.headingStringLength = 1;
-  rule.rankChar = '.';
+  HeadingSyntax rule = MakeHeadingSyntax("#", ".");
   rule.lineStart = fdp.ConsumeBool();
   const int op = fdp.ConsumeIntegralInRange<int>(0, 6);
   const uint32_t heading = fdp.ConsumeIntegralInRange<uint32_t>(0, 40);

@@ -18,14 +18,7 @@ using R = SectionMoveResult;
 
 const char S[] = "\\\\\\";  // path separator
 
-MarkerHeadingRule DefaultRule() {
-  MarkerHeadingRule r;
-  r.marker = "//.";
-  r.headingStringLength = 2;
-  r.rankChar = '.';
-  r.lineStart = false;
-  return r;
-}
+HeadingSyntax DefaultRule() { return MakeHeadingSyntax("//", "."); }
 
 struct Case {
   const char* what;
@@ -52,7 +45,7 @@ std::string P(std::initializer_list<std::string> segments) {
 }
 
 void ExpectMove(const Case& c) {
-  const MarkerHeadingRule rule = DefaultRule();
+  const HeadingSyntax rule = DefaultRule();
   SectionMoveRequest req;
   req.op = c.op;
   req.heading = c.heading;
@@ -189,7 +182,7 @@ TEST(SectionMove, DropsBeforeAfterAndAsChild) {
 }
 
 TEST(SectionMove, OutlineMatchesTheViewersTree) {
-  const MarkerHeadingRule rule = DefaultRule();
+  const HeadingSyntax rule = DefaultRule();
   const std::string text = "pre\n//...x\n//.A\n//...y\n//..b\n";
   SectionOutline o;
   BuildSectionOutline(text.data(), text.size(), MarkerClassifier(&rule), &o);

@@ -2,12 +2,12 @@
 
 #include <cstring>
 #include <map>
-#include <set>
 
 #include "common/link_names.h"
 #include "common/text_rules.h"
 #include "viewer/link/link.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 
 namespace {
 
@@ -22,20 +22,9 @@ struct ConversationState {
 
 std::map<HCONV, ConversationState> g_conversations;
 HCONV g_current = nullptr;
-std::set<int32_t> g_filesTakingMoves;
-
-bool g_movePending = false;
-int32_t g_moveFileId = 0;
-std::string g_moveRequest;
-
 ConversationState& Current() { return g_conversations[g_current]; }
 
-void MarkFile(int32_t fileId, bool takesMoves) {
-  if (takesMoves)
-    g_filesTakingMoves.insert(fileId);
-  else
-    g_filesTakingMoves.erase(fileId);
-}
+void MarkFile(int32_t fileId, bool takesMoves) { MarkFileTakesMoves(fileId, takesMoves); }
 
 }  // namespace
 
@@ -65,21 +54,6 @@ void NoteBulkHeadlines() {
   if (c.startedFile) MarkFile(c.fileId, true);
 }
 
-bool FileTakesMoves(int32_t fileId) { return g_filesTakingMoves.count(fileId) != 0; }
-
-void SetPendingSectionMove(int32_t fileId, const std::string& request) {
-  g_movePending = true;
-  g_moveFileId = fileId;
-  g_moveRequest = request;
-}
-
-void ForgetPendingSectionMove() {
-  g_movePending = false;
-  g_moveRequest.clear();
-}
-
-bool HasPendingSectionMove() { return g_movePending; }
-
 bool AnswerSectionMoveRequest(const char* item, std::string* answer) {
   const size_t prefix = sizeof ITEM_SECTIONMOVE - 1;
   if (strncmp(item, ITEM_SECTIONMOVE, prefix) != 0) return false;
@@ -87,12 +61,7 @@ bool AnswerSectionMoveRequest(const char* item, std::string* answer) {
   // other client leaves it pending.
   const char* id = item + prefix;
   const bool digits = id[0] == '-' ? (id[1] >= '0' && id[1] <= '9') : (id[0] >= '0' && id[0] <= '9');
-  if (g_movePending && digits && ReadDecimal(id) == g_moveFileId) {
-    *answer = g_moveRequest;
-    ForgetPendingSectionMove();
-  } else {
-    *answer = REQ_NOTHING;
-  }
+  if (!digits || !TakePendingSectionMove(ReadDecimal(id), answer)) *answer = REQ_NOTHING;
   return true;
 }
 

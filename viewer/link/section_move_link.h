@@ -1,6 +1,6 @@
-// The viewer's side of section moves: which files were registered by a
-// bridge that takes extensions (the only ones a move is offered for), the one
-// pending move and the bridge that may take it, and the bridge's note.
+// The link side of section moves: which clients registered a file after
+// asking for extensions (the only files a move is offered for), the request
+// that hands the pending move to its own window's bridge, and the bridge's note.
 #pragma once
 #include <windows.h>
 #include <ddeml.h>
@@ -17,13 +17,8 @@ void ForgetLinkConversation(HCONV conversation);
 void NoteExtensionsAsked();
 void NoteOutlineFileStarted(int32_t fileId);  // "__ReSetSTART__"
 void NoteBulkHeadlines();                     // "__HeadlineBulk__"
-bool FileTakesMoves(int32_t fileId);
-
-// A move the user made, for the bridge of the file's window; a later one, or
-// any rebuild or jump command, replaces it.
-void SetPendingSectionMove(int32_t fileId, const std::string& request);
-void ForgetPendingSectionMove();
-bool HasPendingSectionMove();
+// (Which files take moves, and the pending move, are kept with the tree's
+// move commands, viewer/tree/section_move.h.)
 
 // The request ITEM_SECTIONMOVE + file ID (false when item is another one).
 bool AnswerSectionMoveRequest(const char* item, std::string* answer);

@@ -7,7 +7,23 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
+#include <string>
+
 enum class SectionDropPlace { kBefore, kAfter, kChild };
+
+// Files whose bridge takes moves, as the link service learns it.
+void MarkFileTakesMoves(int32_t fileId, bool takesMoves);
+bool FileTakesMoves(int32_t fileId);
+// The one move waiting for the bridge of its file's window; a later move,
+// and any rebuild or jump command, replaces it.
+void SetPendingSectionMove(int32_t fileId, const std::string& request);
+void ForgetPendingSectionMove();
+// Hands the pending move to the bridge of fileId's window, once: false
+// (nothing handed, the move stays) for any other window.
+bool TakePendingSectionMove(int32_t fileId, std::string* request);
+// No file takes moves and nothing is pending, as in a viewer just started.
+void ForgetSectionMoves();
 
 // A heading with a line of its own, in a file whose bridge takes moves.
 bool IsMovableSection(HTREEITEM item);

@@ -1,16 +1,20 @@
+#include <set>
 #include <string>
 
 #include "common/link_names.h"
 #include "common/section_move.h"
 #include "common/text_rules.h"
-#include "viewer/link/link.h"
-#include "viewer/link/section_move_link.h"
 #include "viewer/res/resource.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 
 namespace {
+
+std::set<int32_t> g_filesTakingMoves;
+bool g_movePending = false;
+int32_t g_moveFileId = 0;
+std::string g_moveRequest;
 
 struct MoveCommand {
   int command;
@@ -31,6 +35,38 @@ HWND EditorWindowOf(HTREEITEM item) {
 }
 
 }  // namespace
+
+void MarkFileTakesMoves(int32_t fileId, bool takesMoves) {
+  if (takesMoves)
+    g_filesTakingMoves.insert(fileId);
+  else
+    g_filesTakingMoves.erase(fileId);
+}
+
+bool FileTakesMoves(int32_t fileId) { return g_filesTakingMoves.count(fileId) != 0; }
+
+void SetPendingSectionMove(int32_t fileId, const std::string& request) {
+  g_movePending = true;
+  g_moveFileId = fileId;
+  g_moveRequest = request;
+}
+
+void ForgetPendingSectionMove() {
+  g_movePending = false;
+  g_moveRequest.clear();
+}
+
+bool TakePendingSectionMove(int32_t fileId, std::string* request) {
+  if (!g_movePending || fileId != g_moveFileId) return false;
+  *request = g_moveRequest;
+  ForgetPendingSectionMove();
+  return true;
+}
+
+void ForgetSectionMoves() {
+  ForgetPendingSectionMove();
+  g_filesTakingMoves.clear();
+}
 
 bool IsMovableSection(HTREEITEM item) {
   if (!g_hTree || !item) return false;
@@ -95,7 +131,7 @@ void Hand(HTREEITEM item, const SectionMoveRequest& request) {
   SetStatusText("");
   // A jump or rebuild not yet fetched is replaced, as one command replaces
   // another; "__Request__" answers nothing while only the move waits.
-  CopyBounded(pendingRequest, sizeof pendingRequest, REQ_NOTHING);
+  SetPendingRequest(REQ_NOTHING);
   SetPendingSectionMove(FileIdOfItem(item), ComposeSectionMoveRequest(request));
   PostStartKey(editor);
 }

@@ -4,10 +4,9 @@
 
 #include "common/link_names.h"
 #include "common/text_rules.h"
-#include "viewer/link/link.h"
-#include "viewer/link/section_move_link.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 
 namespace {
@@ -39,13 +38,9 @@ void ActivateEditor(HWND w) {
   }
 }
 
-HTREEITEM SelectedItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
+char g_pendingRequest[256] = "__NOTHING__";
 
-// A move still waiting for its bridge is replaced as well.
-void SetPendingRequest(const char* request) {
-  CopyBounded(pendingRequest, sizeof pendingRequest, request);
-  ForgetPendingSectionMove();
-}
+HTREEITEM SelectedItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
 
 // One space for a level without a heading line, the full heading line otherwise.
 void AppendSegment(HWND tree, HTREEITEM item, std::string* out) {
@@ -59,6 +54,17 @@ void AppendSegment(HWND tree, HTREEITEM item, std::string* out) {
 }
 
 }  // namespace
+
+const char* PendingRequest() { return g_pendingRequest; }
+
+// A move still waiting for its bridge is replaced as well: one command
+// replaces another.
+void SetPendingRequest(const char* request) {
+  CopyBounded(g_pendingRequest, sizeof g_pendingRequest, request);
+  ForgetPendingSectionMove();
+}
+
+void ClearPendingRequest() { SetPendingRequest(REQ_NOTHING); }
 
 void RequestRebuild() {
   HTREEITEM sel = SelectedItem();
