@@ -57,12 +57,7 @@ void AppendSegment(HWND tree, HTREEITEM item, std::string* out) {
 
 const char* PendingRequest() { return g_pendingRequest; }
 
-// A move still waiting for its bridge is replaced as well: one command
-// replaces another.
-void SetPendingRequest(const char* request) {
-  CopyBounded(g_pendingRequest, sizeof g_pendingRequest, request);
-  ForgetPendingSectionMove();
-}
+void SetPendingRequest(const char* request) { CopyBounded(g_pendingRequest, sizeof g_pendingRequest, request); }
 
 void ClearPendingRequest() { SetPendingRequest(REQ_NOTHING); }
 
@@ -78,6 +73,7 @@ void RequestRebuild() {
     ShowError(g_hTree, "再構成対象の秀丸エディタがありません。");
     return;
   }
+  ForgetPendingSectionMove();  // one command replaces another
   SetPendingRequest(REQ_RESET);
   PostStartKey(w);
 }
@@ -110,6 +106,7 @@ void RequestHeadingJump(HWND owner, HTREEITEM item, bool confirm) {
   }
   ActivateEditor(w);
   if (!g_settings.activateEditorAfterJump || !confirm) SetForegroundWindow(g_hMainWnd);
+  ForgetPendingSectionMove();
   SetPendingRequest(REQ_MIDASHIJUMP);
   PostStartKey(w);
 }
