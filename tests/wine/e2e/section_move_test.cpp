@@ -15,6 +15,7 @@
 #include "doubles/terapad/double_control.h"
 #include "doubles/terapad/replace_faults.h"
 #include "tests/wine/e2e/e2e_support.h"
+#include "tests/wine/e2e/tree_drag.h"
 #include "tests/wine/e2e/viewer_suite.h"
 #include "tests/wine/support/test_support.h"
 
@@ -54,30 +55,6 @@ std::string Request(const std::string& item) {
 }
 
 bool IsBridgeSuccess(const BridgeRun& run) { return run.started && run.exited && run.exitCode == 0 && !run.box.found; }
-
-// The row of a tree item in the viewer's process, in the tree's client
-// coordinates (the item's handle goes in the rectangle's first bytes).
-bool RemoteItemRect(HWND tree, HTREEITEM item, bool labelOnly, RECT* rect) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(tree, &pid);
-  HANDLE proc = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (!proc) return false;
-  bool ok = false;
-  void* mem = VirtualAllocEx(proc, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
-  if (mem) {
-    RECT r = {};
-    memcpy(&r, &item, sizeof item);
-    SIZE_T done = 0;
-    if (WriteProcessMemory(proc, mem, &r, sizeof r, &done) &&
-        SendMessageA(tree, TVM_GETITEMRECT, labelOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(mem)) &&
-        ReadProcessMemory(proc, mem, rect, sizeof *rect, &done)) {
-      ok = true;
-    }
-    VirtualFreeEx(proc, mem, 0, MEM_RELEASE);
-  }
-  CloseHandle(proc);
-  return ok;
-}
 
 const std::vector<std::string> kDoc = {
     "前書き",       // 0
@@ -150,10 +127,11 @@ class SectionMoveTest : public e2e::ViewerSuite {
     }
   }
 
-  ::testing::AssertionResult Start(const std::string& text, const char* more = "") {
+  ::testing::AssertionResult Start(const std::string& text, const char* more = "",
+                                   const char* program = tpdouble::kDouble073) {
     doc_ = folder_.File("move.txt");
     if (!e2e::WriteFileBytes(doc_, text)) return ::testing::AssertionFailure() << "cannot write " << doc_;
-    if (!tp_.Start(tpdouble::kDouble073, "\"/doc:" + doc_ + "\" " + more)) return ::testing::AssertionFailure() << tp_.error();
+    if (!tp_.Start(program, "\"/doc:" + doc_ + "\" " + more)) return ::testing::AssertionFailure() << tp_.error();
     return Register();
   }
 
@@ -167,20 +145,7 @@ class SectionMoveTest : public e2e::ViewerSuite {
 
   std::string Node() const { return "move.txt(ID_" + IdText(tp_.mainWindow()) + ")"; }
 
-  HTREEITEM Item(const std::vector<std::string>& chain) const {
-    const auto items = sktest::ReadRemoteTree(tree());
-    size_t i = 0;
-    while (i < items.size() && !(items[i].depth == 0 && items[i].text == Node())) ++i;
-    if (i == items.size()) return nullptr;
-    for (size_t level = 0; level < chain.size(); ++level) {
-      const int depth = static_cast<int>(level) + 1;
-      size_t j = i + 1;
-      while (j < items.size() && items[j].depth >= depth && !(items[j].depth == depth && items[j].text == chain[level])) ++j;
-      if (j == items.size() || items[j].depth < depth) return nullptr;
-      i = j;
-    }
-    return items[i].handle;
-  }
+  HTREEITEM Item(const std::vector<std::string>& chain) const { return e2e::FindTreeItem(tree(), Node(), chain); }
 
   void Select(const std::vector<std::string>& chain) {
     HTREEITEM item = Item(chain);
@@ -188,24 +153,8 @@ class SectionMoveTest : public e2e::ViewerSuite {
     SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
   }
 
-  // The left button pressed on the source's text, dragged in steps and
-  // released on the target's row at the given height (0..1).
   void Drag(const std::vector<std::string>& source, const std::vector<std::string>& target, double height) {
-    HTREEITEM from = Item(source), to = Item(target);
-    ASSERT_TRUE(from && to) << e2e::TreeText(tree());
-    SendMessageA(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(from));
-    SendMessageA(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(to));
-    RECT label = {}, row = {};
-    ASSERT_TRUE(RemoteItemRect(tree(), from, true, &label));  // the press goes on the label
-    ASSERT_TRUE(RemoteItemRect(tree(), to, false, &row));
-    const int x0 = (label.left + label.right) / 2, y0 = (label.top + label.bottom) / 2;
-    const int x1 = x0, y1 = row.top + static_cast<int>((row.bottom - row.top) * height);
-    SendMessageA(tree(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
-    for (int step = 1; step <= 4; ++step) {
-      const int y = y0 + (y1 - y0) * step / 4;
-      SendMessageA(tree(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y));
-    }
-    SendMessageA(tree(), WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    ASSERT_TRUE(e2e::DragTreeItem(tree(), Item(source), Item(target), height)) << e2e::TreeText(tree());
   }
 
   BridgeRun RunStartKey(bool expectBox = false) { return RunBridgeProcess(WindowOption(tp_.mainWindow()), expectBox); }
@@ -266,9 +215,13 @@ TEST_F(SectionMoveTest, TheTreeShowsTheNewOrderWithExpandedBranchesKept) {
   ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
   EXPECT_EQ(e2e::TreeText(tree()), Node() + "\n  第二章\n  第一章\n    一の一\n    一の二\n  第三章\n");
   const auto items = sktest::ReadRemoteTree(tree());
+  bool found = false;
   for (const auto& i : items) {
-    if (i.text == "第一章") EXPECT_TRUE(i.expanded) << "an expanded branch stays expanded";
+    if (i.text != "第一章") continue;
+    found = true;
+    EXPECT_TRUE(i.expanded) << "an expanded branch stays expanded";
   }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(SectionMoveTest, RefusedDropsAndLimitsAskNothingOfTheBridge) {
@@ -309,6 +262,24 @@ TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSays
     EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
     TearDown();
   }
+}
+
+// TeraPad before 0.73 gives a long text only through a read that edits it
+// for a moment: a move is refused with a box, and that read never happens.
+TEST_F(SectionMoveTest, OldTeraPadWithALongTextIsRefusedWithABox) {
+  std::vector<std::string> lines = kDoc;
+  for (int i = 0; i < 2000; ++i) lines.push_back("　長い本文の行です。");
+  ASSERT_TRUE(Start(Crlf(lines), "", tpdouble::kDouble072));
+  ASSERT_GT(DoubleText(tp_).size(), 32760u);
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  tp_.Query(TPD_Q_RESET);
+  BridgeRun run = RunStartKey(true);
+  ASSERT_TRUE(run.box.found) << run.Describe();
+  EXPECT_NE(run.box.text.find("0.73"), std::string::npos) << run.box.text;
+  EXPECT_EQ(tp_.Query(TPD_Q_CLEAR), 0) << "no read that edits the text";
+  EXPECT_EQ(tp_.Query(TPD_Q_REPLACESEL), 0);
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
 }
 
 TEST_F(SectionMoveTest, ATextChangedBetweenReadAndWriteIsNotWritten) {
@@ -389,6 +360,116 @@ TEST_F(SectionMoveTest, AFileRegisteredWithoutExtensionsOffersNoMove) {
   Select({"第二章"});
   SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
   EXPECT_NE(PendingMove(), REQ_NOTHING);
+}
+
+}  // namespace
+
+namespace {
+
+// A viewer built to the link protocol alone, in the test's own process: its
+// window class and DDE service, answering as the protocol says (a name
+// without digits is a file-ID check), and a record of every item it got.
+class OldViewer {
+ public:
+  explicit OldViewer(HWND registered) : registeredId_(IdText(registered)) {
+    self_ = this;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = sktest::kViewerClass;
+    RegisterClassA(&wc);
+    window_ = CreateWindowA(sktest::kViewerClass, "old", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+    if (DdeInitializeA(&instance_, Callback, APPCLASS_STANDARD, 0) != DMLERR_NO_ERROR) instance_ = 0;
+    if (instance_) {
+      service_ = DdeCreateStringHandleA(instance_, sktest::kViewerService, CP_WINANSI);
+      DdeNameService(instance_, service_, nullptr, DNS_REGISTER);
+    }
+  }
+  ~OldViewer() {
+    if (instance_) {
+      DdeNameService(instance_, service_, nullptr, DNS_UNREGISTER);
+      DdeFreeStringHandle(instance_, service_);
+      DdeUninitialize(instance_);
+    }
+    if (window_) DestroyWindow(window_);
+    UnregisterClassA(sktest::kViewerClass, GetModuleHandleA(nullptr));
+    self_ = nullptr;
+  }
+  bool ok() const { return instance_ && window_; }
+  const std::vector<std::string>& log() const { return log_; }
+
+ private:
+  static HDDEDATA CALLBACK Callback(UINT type, UINT format, HCONV, HSZ, HSZ hsz2, HDDEDATA data, ULONG_PTR,
+                                    ULONG_PTR) {
+    return self_ ? self_->Serve(type, format, hsz2, data) : nullptr;
+  }
+  HDDEDATA Serve(UINT type, UINT format, HSZ item, HDDEDATA data) {
+    char name[256] = "";
+    if (item) DdeQueryStringA(instance_, item, name, sizeof name, CP_WINANSI);
+    switch (type) {
+      case XTYP_CONNECT:
+        return reinterpret_cast<HDDEDATA>(TRUE);
+      case XTYP_REQUEST: {
+        log_.push_back(std::string("request ") + name);
+        std::string answer;
+        if (strcmp(name, ITEM_REQUEST) == 0) answer = REQ_NOTHING;
+        else if (strcmp(name, ITEM_GETMIDASHISTR) == 0) answer = "//";
+        else if (strcmp(name, ITEM_GETRANKCHAR) == 0) answer = ".";
+        else answer = name == registeredId_ ? ANSWER_REGISTERED : ANSWER_NOFILE;
+        return DdeCreateDataHandle(instance_, reinterpret_cast<LPBYTE>(&answer[0]),
+                                   static_cast<DWORD>(answer.size() + 1), 0, item, format, 0);
+      }
+      case XTYP_POKE:
+        log_.push_back(std::string("poke ") + name);
+        return reinterpret_cast<HDDEDATA>(DDE_FACK);
+      case XTYP_EXECUTE: {
+        char command[256] = "";
+        DdeGetData(data, reinterpret_cast<LPBYTE>(command), sizeof command - 1, 0);
+        log_.push_back(std::string("execute ") + command);
+        return reinterpret_cast<HDDEDATA>(DDE_FACK);
+      }
+    }
+    return nullptr;
+  }
+
+  static OldViewer* self_;
+  std::string registeredId_;
+  HWND window_ = nullptr;
+  DWORD instance_ = 0;
+  HSZ service_ = nullptr;
+  std::vector<std::string> log_;
+};
+OldViewer* OldViewer::self_ = nullptr;
+
+// The bridge woken by the start key, with a viewer that knows only the link
+// protocol: it asks what any bridge asks and is told nothing new, so it
+// neither asks for a move nor sends anything but the protocol's own items.
+TEST(SectionMoveOldViewer, IsNeverAskedOrSentAnythingNew) {
+  ASSERT_EQ(FindWindowA(sktest::kViewerClass, nullptr), nullptr) << "a viewer runs already";
+  e2e::TempFolder folder;
+  const std::string doc = folder.File("old.txt");
+  ASSERT_TRUE(e2e::WriteFileBytes(doc, Crlf(kDoc)));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble073, "\"/doc:" + doc + "\""));
+  OldViewer old(tp.mainWindow());
+  ASSERT_TRUE(old.ok());
+  e2e::BridgeProcess bridge;
+  ASSERT_TRUE(bridge.Start(WindowOption(tp.mainWindow())));
+  BridgeRun run = bridge.Finish(false);
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  std::string all;
+  for (const std::string& line : old.log()) all += line + "\n";
+  const std::vector<std::string> expected = {
+      "request " + IdText(tp.mainWindow()),
+      std::string("request ") + ITEM_EXTENSIONS,  // answered "__NOFILE__": no extension
+      std::string("request ") + ITEM_REQUEST,
+      std::string("execute ") + CMD_ACTIVE,
+  };
+  EXPECT_EQ(old.log(), expected) << all;
+  EXPECT_EQ(all.find(ITEM_SECTIONMOVE), std::string::npos) << all;
+  EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+  tp.Stop();
 }
 
 }  // namespace
