@@ -19,7 +19,6 @@
 namespace {
 
 const char TERAPAD_CLASS[] = "TTeraPadMainForm";
-const char VIEWER_CLASS[] = "SorakaneMDIClass";
 const char VIEWER_START_TITLE[] = "Sorakane起動中";
 const DWORD VIEWER_IDLE_WAIT_MS = 10000;
 
@@ -32,7 +31,7 @@ CDdeClient g_viewerClient(LINK_SERVICE, LINK_TOPIC);
 
 }  // namespace
 
-bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr; }
+bool ViewerWindowExists() { return FindWindowA(VIEWER_WINDOW_CLASS, nullptr) != nullptr; }
 
 HWND g_teraPadWnd = nullptr;
 char g_viewerPath[VIEWER_PATH_SIZE] = "Sorakane.exe";

@@ -142,9 +142,15 @@ int CDdeClient::Connect() {
   }
   PumpPendingMessages();
   m_conversation = DdeConnect(m_instance, m_service, m_topic, nullptr);
-  // A pending error of an earlier failed transaction fails this connect too.
+  // A pending error of an earlier failed transaction fails this connect too;
+  // the conversation it may still have opened is closed, not left to the server.
   const UINT error = DdeGetLastError(m_instance);
   m_connected = (error == DMLERR_NO_ERROR && m_conversation) ? 1 : 0;
+  if (!m_connected && m_conversation) {
+    DdeDisconnect(m_conversation);
+    DdeGetLastError(m_instance);
+    m_conversation = nullptr;
+  }
   return m_connected;
 }
 
