@@ -15,6 +15,7 @@
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/terapad.h"
 #include "common/heading_classifier.h"
+#include "common/heading_list.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
 #include "common/section_move.h"
@@ -95,7 +96,9 @@ void CSectionMove::Rebuild(const std::string& text, size_t selectAt, const char*
   if (extensions & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
   TransferOutline(m_client, m_syntax, document);
   if (selectAt != TEXT_NPOS) {
-    const HeadingClassifier classifier = MarkerClassifier(&m_syntax);
+    const HeadingList list = BuildHeadingList(text.data(), text.size(), m_syntax);
+    const ListHeadingRule listRule{text.data(), &list, &m_syntax};
+    const HeadingClassifier classifier = ListClassifier(&listRule);
     SectionOutline outline;
     BuildSectionOutline(text.data(), text.size(), classifier, &outline);
     for (int n : outline.headingNodes) {
@@ -128,7 +131,10 @@ void CSectionMove::Run(const SectionMoveRequest& request) {
 
   m_client.Connect();
   m_syntax = RequestHeadingSyntax(m_client);
-  const HeadingClassifier classifier = MarkerClassifier(&m_syntax);
+  // The headings are those the outline transfer sends for this text.
+  const HeadingList list = BuildHeadingList(text.data(), text.size(), m_syntax);
+  const ListHeadingRule listRule{text.data(), &list, &m_syntax};
+  const HeadingClassifier classifier = ListClassifier(&listRule);
   SectionMoveEdit edit;
   const SectionMoveResult result = ComputeSectionMove(text.data(), text.size(), classifier, request, &edit);
   if (result != SectionMoveResult::kMoved) {
