@@ -19,6 +19,7 @@ struct SectionDrag {
   HTREEITEM target = nullptr;
   SectionDropPlace place = SectionDropPlace::kChild;
   bool allowed = false;
+  bool cancelled = false;  // Esc ended the drag; the release that follows is no click
 };
 SectionDrag g_drag;
 
@@ -96,8 +97,9 @@ bool OnSectionDragMouseMove(HWND tree, WPARAM keys, LPARAM point) {
 
 bool OnSectionDragButtonUp(HWND tree, LPARAM point) {
   if (!g_drag.dragging) {
+    const bool cancelled = g_drag.cancelled;
     g_drag = SectionDrag();
-    return false;
+    return cancelled;
   }
   Track(tree, PointOf(point));
   const SectionDrag drop = g_drag;
@@ -108,7 +110,10 @@ bool OnSectionDragButtonUp(HWND tree, LPARAM point) {
 
 bool OnSectionDragKey(HWND tree, WPARAM key) {
   if (!g_drag.dragging) return false;
-  if (key == VK_ESCAPE) End(tree);
+  if (key == VK_ESCAPE) {
+    End(tree);
+    g_drag.cancelled = true;
+  }
   return true;  // no other key acts in the middle of a drag
 }
 

@@ -224,6 +224,33 @@ TEST_F(SectionMoveTest, TheTreeShowsTheNewOrderWithExpandedBranchesKept) {
   EXPECT_TRUE(found);
 }
 
+// Esc ends a drag without a drop, and its release is no click; a press and
+// release without a drag is the click that jumps, as ever.
+TEST_F(SectionMoveTest, EscCancelsADragAndAClickStillJumps) {
+  ASSERT_TRUE(Start(Crlf(kDoc)));
+  HTREEITEM from = Item({"第三章"}), to = Item({"第一章"});
+  ASSERT_TRUE(from && to) << e2e::TreeText(tree());
+  RECT label = {};
+  ASSERT_TRUE(e2e::TreeItemRect(tree(), from, true, &label));
+  ASSERT_GT(label.top, 20) << "the third chapter's row lies below the others";
+  RECT over = {};
+  ASSERT_TRUE(e2e::TreeItemRect(tree(), to, true, &over));
+  const int x = (label.left + label.right) / 2, y = (label.top + label.bottom) / 2;
+  const int x1 = (over.left + over.right) / 2, y1 = (over.top + over.bottom) / 2;
+  SendMessageA(tree(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(tree(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 10));
+  SendMessageA(tree(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+  SendMessageA(tree(), WM_KEYDOWN, VK_ESCAPE, 0);
+  // Released on another heading's text: without the drag it would jump there.
+  SendMessageA(tree(), WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+  EXPECT_EQ(Request(ITEM_REQUEST), REQ_NOTHING) << "the cancelled drag's release is no click";
+  SendMessageA(tree(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(tree(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  EXPECT_EQ(PendingMove(), REQ_NOTHING);
+  EXPECT_EQ(Request(ITEM_REQUEST), REQ_MIDASHIJUMP) << "a click jumps; status " << Status() << " selected " << e2e::SelectedText(tree());
+}
+
 TEST_F(SectionMoveTest, RefusedDropsAndLimitsAskNothingOfTheBridge) {
   ASSERT_TRUE(Start(Crlf(kDoc)));
   Drag({"第一章"}, {"第一章", "一の二"}, 0.5);  // into its own subtree

@@ -32,6 +32,11 @@ bool RemoteItemRect(HWND tree, HTREEITEM item, bool labelOnly, RECT* rect) {
 
 }  // namespace
 
+bool TreeItemRect(HWND tree, HTREEITEM item, bool labelOnly, RECT* rect) {
+  SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  return RemoteItemRect(tree, item, labelOnly, rect);
+}
+
 HTREEITEM FindTreeItem(HWND tree, const std::string& fileNode, const std::vector<std::string>& chain) {
   const auto items = sktest::ReadRemoteTree(tree);
   size_t i = 0;
