@@ -120,3 +120,8 @@ inline constexpr char ITEM_SECTIONMOVE[] = "__SectionMove__";
 // Poke: a note ("注意：" form) for the viewer's status line about a move that
 // was not made, after the outline it rebuilt.
 inline constexpr char ITEM_SECTIONMOVENOTE[] = "__SectionMoveNote__";
+
+// A property the viewer sets on its main window when it begins to shut down
+// (its service is gone by then, its window not yet): such a window is not the
+// running viewer, and a start waits for it to go instead of activating it.
+inline constexpr char VIEWER_CLOSING_PROP[] = "Sorakane.Closing";
