@@ -8,6 +8,7 @@
 #include "viewer/shell/shell.h"
 #include "viewer/tree/live_files.h"
 #include "viewer/tree/outline_in_place.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -229,6 +230,7 @@ void ResetViewerState() {
   ResumeTreeDrawing(g_hTree);
   g_transfer = OutlineTransferRecord();
   ClearPendingRequest();
+  ForgetSectionMoves();
   SetOneShotExpandRank(-1);
   SetStatusText("");
 }
