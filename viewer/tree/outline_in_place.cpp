@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
@@ -20,6 +21,7 @@ struct Node {
   std::vector<int> children;
   int parent = -1;
   HTREEITEM item = nullptr;
+  bool expanded = false;  // as read from the tree
   bool SameAs(const Node& o) const { return image == o.image && data == o.data && text == o.text; }
 };
 
@@ -78,11 +80,24 @@ void ReadChildren(HWND tree, std::vector<Node>& nodes, int parent) {
   TreeItem read;
   for (HTREEITEM item = TreeView_GetChild(tree, nodes[static_cast<size_t>(parent)].item); item;
        item = TreeView_GetNextSibling(tree, item)) {
-    if (!ReadTreeItem(tree, item, ITEM_TEXT | ITEM_IMAGES | ITEM_DATA, &read)) continue;
+    if (!ReadTreeItem(tree, item, ITEM_TEXT | ITEM_IMAGES | ITEM_DATA | ITEM_EXPANDED, &read)) continue;
     const int index = AddChild(nodes, parent, read.text, read.image, read.data);
     nodes[static_cast<size_t>(index)].item = item;
+    nodes[static_cast<size_t>(index)].expanded = read.expanded;
     ReadChildren(tree, nodes, index);
   }
+}
+
+// An item named within a run of siblings: its text, image and mark, and its
+// place among the siblings of the same name (equal titles stay apart).
+std::string NameIn(const Node& n, std::map<std::string, int>& seen) {
+  std::string name = n.text;
+  name += '\x01';
+  name += std::to_string(n.image);
+  name += n.data == DUMMY_HEADING_DATA ? "d" : "h";
+  name += '#';
+  name += std::to_string(seen[name]++);
+  return name;
 }
 
 class Layer {
@@ -106,8 +121,15 @@ class Layer {
     for (size_t i = 0; i < head; ++i) Match(old[i], wanted[i], level + 1);
     for (size_t i = 0; i < tail; ++i) Match(old[n - 1 - i], wanted[m - 1 - i], level + 1);
     // In between, items pair up in order: each pair is one heading renamed
-    // (or given another rank), so its branch stays as it was.
+    // (or given another rank), so its branch stays as it was. Headings that
+    // moved (a section carried elsewhere) land on other items: what was open
+    // among them is noted by name first and given back to the same names.
     const size_t oldMiddle = n - head - tail, newMiddle = m - head - tail;
+    std::map<std::string, bool> opened;
+    {
+      std::map<std::string, int> seen;
+      for (size_t i = 0; i < oldMiddle; ++i) NoteOpened(old[head + i], NameIn(Key(old[head + i]), seen), &opened);
+    }
     const size_t pairs = std::min(oldMiddle, newMiddle);
     for (size_t i = 0; i < pairs; ++i) {
       Rename(old[head + i], wanted[head + i]);
@@ -119,10 +141,35 @@ class Layer {
       const HTREEITEM item = Insert(w.item, after, wanted[head + i], level);
       if (item) after = item;
     }
+    if (opened.empty()) return;
+    std::map<std::string, int> seen;
+    for (size_t i = 0; i < newMiddle; ++i)
+      GiveOpened(wanted[head + i], NameIn(Want(wanted[head + i]), seen), opened);
   }
 
  private:
   Node& Key(int have) { return m_have[static_cast<size_t>(have)]; }
+
+  // The open state of a branch and of every branch below it, by name path.
+  void NoteOpened(int have, const std::string& path, std::map<std::string, bool>* opened) {
+    const Node& h = Key(have);
+    if (h.children.empty()) return;
+    (*opened)[path] = h.expanded;
+    std::map<std::string, int> seen;
+    for (int child : h.children) NoteOpened(child, path + '\n' + NameIn(Key(child), seen), opened);
+  }
+
+  void GiveOpened(int want, const std::string& path, const std::map<std::string, bool>& opened) {
+    const Node& w = Want(want);
+    if (w.children.empty() || !w.item) return;
+    auto noted = opened.find(path);
+    if (noted != opened.end()) {
+      const bool now = (TreeView_GetItemState(m_tree, w.item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+      if (now != noted->second) TreeView_Expand(m_tree, w.item, noted->second ? TVE_EXPAND : TVE_COLLAPSE);
+    }
+    std::map<std::string, int> seen;
+    for (int child : w.children) GiveOpened(child, path + '\n' + NameIn(Want(child), seen), opened);
+  }
   Node& Want(int want) { return m_want[static_cast<size_t>(want)]; }
 
   void Rename(int have, int want) {

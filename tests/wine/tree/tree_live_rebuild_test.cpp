@@ -132,6 +132,21 @@ TEST_F(LiveRebuildTest, EditsLandAsAnOrdinaryRebuildWouldAndUntouchedItemsStay) 
   }
 }
 
+// A section carried elsewhere (a section move, or cut and pasted): its
+// branches stay as open as they were, at their new place, and the section it
+// passed keeps its own state.
+TEST_F(LiveRebuildTest, MovedSectionKeepsWhatWasOpen) {
+  g_settings.autoExpandDepth = 1;
+  Rebuild("1", kBook, false);
+  TreeView_Expand(g_hTree, FindByText("二"), TVE_EXPAND);
+  TreeView_Expand(g_hTree, FindByText("二の一"), TVE_EXPAND);
+  Rebuild("1", {"//.一", "//..一の一", "//..一の二", "//.三", "//..三の一", "//.二", "//..二の一", "//...二の一の一"},
+          true);
+  EXPECT_EQ(Outline(true),
+            "f.txt(ID_1) #0 + *\n  一 #1\n    一の一 #2\n    一の二 #2\n  三 #1\n    三の一 #2\n  二 #1 +\n"
+            "    二の一 #2 +\n      二の一の一 #3\n");
+}
+
 TEST_F(LiveRebuildTest, NewFileIsBuiltWholeAndOpensToTheDepth) {
   g_settings.autoExpandDepth = 2;
   const std::string toDepth =
