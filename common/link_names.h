@@ -94,12 +94,24 @@ inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 16000;
 inline constexpr char ITEM_COUNTING[] = "__SorakaneCounting__";
 
 // Live mode (Tobikane /lv), sent only to a viewer known to take extensions.
-// Poked between "__HideHandle__" and "__ReSetSTART__": this rebuild keeps the
-// file's expanded branches and selection and does not restore a minimised
-// viewer. "__FileName__" forgets it, "__ReSetSTART__" uses it up.
+// Poked right before "__FileName__": the rebuild it names keeps the file's
+// expanded branches, selection and first visible row (the changes are laid
+// over the file's items), shows nothing until its end (no "再構成中", drawing
+// held) and does not restore a minimised viewer. "__ReSetSTART__" uses it
+// up. (Poked between "__HideHandle__" and "__ReSetSTART__", as bridges
+// before this one sent it, it marks the rebuild already named.)
 inline constexpr char ITEM_LIVERESET[] = "__LiveReSet__";
 // "__SelectItem__" that leaves a minimised viewer minimised.
 inline constexpr char ITEM_SELECTQUIET[] = "__SelectItemQuiet__";
+// Live mode began or ended for a file: "on " or "off " and the file ID
+// (forms in common/live_state.h). Sent only to a viewer that takes
+// "livestate"; the viewer says so in its status line and marks the file node
+// while live mode runs.
+inline constexpr char ITEM_LIVESTATE[] = "__LiveState__";
+// The live bridge of a window waits on the event named by this prefix and
+// the window handle in unsigned decimal: setting it ends that live mode (a
+// second "/lv" does, and the viewer when the writer deletes the file).
+inline constexpr char LIVE_STOP_EVENT_PREFIX[] = "Local\\Tobikane.Live.";
 // Request: the number of transactions the viewer has carried out, this
 // request included, in decimal (what a test counts to see that nothing was
 // sent). Does not touch the pending request.
@@ -110,3 +122,18 @@ inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";
 // to the link protocol answers it "__NOFILE__" and does nothing else. Does
 // not touch the pending request.
 inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";
+
+// Section moves (EXT_MOVES), for a bridge that asks them by name. The
+// request item is "__SectionMove__" followed by the asking client's own file
+// ID: a move is handed only to the bridge of the window it was made for,
+// once; "__NOTHING__" when none is pending for that window. The answer is a
+// request of common/section_move.h. "__Request__" never hands out a move.
+inline constexpr char ITEM_SECTIONMOVE[] = "__SectionMove__";
+// Poke: a note ("注意：" form) for the viewer's status line about a move that
+// was not made, after the outline it rebuilt.
+inline constexpr char ITEM_SECTIONMOVENOTE[] = "__SectionMoveNote__";
+
+// A property the viewer sets on its main window when it begins to shut down
+// (its service is gone by then, its window not yet): such a window is not the
+// running viewer, and a start waits for it to go instead of activating it.
+inline constexpr char VIEWER_CLOSING_PROP[] = "Sorakane.Closing";

@@ -15,6 +15,10 @@
 //   /lifetime:<ms>     closes itself after <ms> milliseconds (a safety net for
 //                      test runs that die half-way)
 //   /size:<w>x<h>      size of the main window in pixels (default 640x480)
+//   /editcost          every position query costs a walk over the text, as
+//                      with a standard edit control (edit_cost.h)
+//   /announce          caret moves and edits are announced as win events, as
+//                      a standard edit with the system caret does on Windows
 //   /menu              shows the menu bar (ファイル: 開く, 上書き保存; ツール:
 //                      TeraPad's four external tools for the bridge) and runs
 //                      the tools on their function keys, also when the viewer
@@ -25,6 +29,8 @@
 //   /tobikane:<path>   the tools' program (default: Tobikane.exe beside the double)
 //   /viewer:<path>     the viewer path the tools pass with /mp (default:
 //                      Sorakane.exe beside the double)
+//   /replace:ignore, /replace:wrong  EM_REPLACESEL ignored, or applied with its
+//                      last byte dropped (replace_faults.h)
 //
 // Windows: main window "TTeraPadMainForm" (caption "<name> - TeraPadDouble"),
 // children "TEdit" (path, top strip), "TEditor" (the pane), optionally
@@ -47,9 +53,11 @@
 #include <string>
 
 #include "doubles/terapad/double_protocol.h"
+#include "doubles/terapad/edit_cost.h"
 #include "doubles/terapad/editor_pane.h"
 #include "doubles/terapad/file_menu.h"
 #include "doubles/terapad/tools_menu.h"
+#include "doubles/terapad/replace_faults.h"
 
 namespace {
 
@@ -75,6 +83,8 @@ struct Options {
   UINT lifetimeMs = 0;
   int width = 640;
   int height = 480;
+  bool editCost = false;
+  bool announce = false;
   bool menu = false;
   ToolSettings tools;
 };
@@ -113,8 +123,13 @@ void ParseCommandLine(int argc, char** argv) {
     } else if (TakeValue(a, "/exename:", &v)) {
       g_options.exeName = v;
       g_options.hasExeName = true;
+    } else if (TakeReplaceFaultArgument(a)) {
     } else if (_stricmp(a, "/map0") == 0) {
       g_options.refuseTransfer = true;
+    } else if (_stricmp(a, "/editcost") == 0) {
+      g_options.editCost = true;
+    } else if (_stricmp(a, "/announce") == 0) {
+      g_options.announce = true;
     } else if (_stricmp(a, "/noeditor") == 0) {
       g_options.noEditor = true;
     } else if (TakeValue(a, "/editordelay:", &v)) {
@@ -199,6 +214,8 @@ void MakePane() {
   if (g_pane) return;
   const RECT place = PaneRect();
   g_pane = CreateEditorPane(g_main, g_instance, g_documentText, place);
+  if (g_options.editCost) ChargeEditCost(g_pane);
+  if (g_options.announce) AnnounceEdits(g_pane);
 }
 
 // WM_APP+410: the whole text into the caller's mapping, never past its end.
@@ -324,8 +341,14 @@ LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       g_lastRestore = static_cast<long>(wp);
       if (wp == 1) EditorPaneCaretToEnd(g_pane);
       return 0;
-    case TPD_TEXT_TRANSFER:
-      return OnTextTransfer();
+    case TPD_TEXT_TRANSFER: {
+      const LRESULT done = OnTextTransfer();
+      EditIfArmed(g_pane);
+      return done;
+    }
+    case TPD_EDIT_ON_READ:
+      ArmEditOnRead();
+      return 1;
     case TPD_FOCUSED_PANE:
       return reinterpret_cast<LRESULT>(g_pane);
     case TPD_QUERY:

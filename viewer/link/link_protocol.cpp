@@ -12,8 +12,24 @@
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
 #include "viewer/link/section_lengths_item.h"
+#include "viewer/link/section_move_link.h"
 
 namespace {
+
+// A client that repeats the help command gets one help window for the burst,
+// as it gets one box: a request within this time of the last one (opened or
+// dropped) is dropped, so a steady storm opens nothing after the first.
+const DWORD HELP_BURST_MS = 2000;
+DWORD g_lastHelpRequest;
+bool g_helpRequested;
+
+void RequestHelp() {
+  const DWORD now = GetTickCount();
+  const bool inBurst = g_helpRequested && now - g_lastHelpRequest < HELP_BURST_MS;
+  g_helpRequested = true;
+  g_lastHelpRequest = now;
+  if (!inBurst) PostMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
+}
 
 HTREEITEM SelectedTreeItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
 
@@ -66,8 +82,12 @@ std::string ReadWholeText(HDDEDATA data) {
 std::string AnswerRequest(const char* item) {
   CountLinkTransaction();
   if (strcmp(item, ITEM_LINKCOUNT) == 0) return LinkCountText();
-  if (strcmp(item, ITEM_EXTENSIONS) == 0) return LinkExtensionsAnswer();
+  if (strcmp(item, ITEM_EXTENSIONS) == 0) {
+    NoteExtensionsAsked();
+    return LinkExtensionsAnswer();
+  }
   std::string answer;
+  if (AnswerSectionMoveRequest(item, &answer)) return answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {
     answer = PendingRequest();
   } else if (strcmp(item, ITEM_GETMIDASHISTR) == 0) {
@@ -95,10 +115,12 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
     SetOutlineFileId(data);
   } else if (strcmp(item, ITEM_RESETSTART) == 0) {
     StartOutlineFile();
+    NoteOutlineFileStarted(ReadDecimal(OutlineTransfer().fileId));
   } else if (strcmp(item, ITEM_HEADLINE) == 0) {
     AddOutlineHeadline(data);
   } else if (strcmp(item, ITEM_HEADLINEBULK) == 0) {
     AddOutlineHeadlines(wholeData);
+    NoteBulkHeadlines();
   } else if (strcmp(item, ITEM_RESETEND) == 0) {
     EndOutlineTransfer();
   } else if (strcmp(item, ITEM_SELECTITEM) == 0) {
@@ -111,6 +133,7 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
     DeleteFileById(ReadDecimal(data));
   } else if (strcmp(item, ITEM_SECTIONLENGTHS) == 0) {
     return CarryOutSectionLengths(wholeData);
+  } else if (CarryOutSectionMoveNote(item, data)) {
   } else {
     return false;
   }
@@ -154,7 +177,7 @@ bool CarryOutExecute(const char* command) {
   } else if (strcmp(command, CMD_HELP) == 0) {
     // Ignored while a rebuild is open. Opening a document may wait on the
     // program it starts: the main window does it after this answer.
-    if (!IsBusy()) PostMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
+    if (!IsBusy()) RequestHelp();
   } else {
     return false;
   }

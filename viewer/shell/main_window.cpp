@@ -2,8 +2,10 @@
 // and status line, layout, and the start-up and shutdown orders.
 #include <shlwapi.h>
 
+#include <cstring>
 #include <iterator>
 
+#include "common/link_names.h"
 #include "common/owned_handle.h"
 #include "hikite/hikite.h"
 #include "viewer/link/link.h"
@@ -12,6 +14,7 @@
 #include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/commands.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -222,6 +225,10 @@ void OnPaint(HWND hwnd) {
 }
 
 void OnClose(HWND hwnd) {
+  // From here on this window is not the running viewer: a start waits for it
+  // to go. The mark stays until the window is gone (the platform drops it
+  // then), also while WM_DESTROY tears the tree down.
+  SetPropA(hwnd, VIEWER_CLOSING_PROP, reinterpret_cast<HANDLE>(1));
   StopDdeService();
   if (IsHookInstalled()) UninstallHook();
   SaveSettings(hwnd);
@@ -271,10 +278,17 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (IsBusy()) return 0;
       break;
     case WM_COMMAND:
-      if (!IsBusy()) DispatchCommand(hwnd, LOWORD(wParam));
+      if (!IsBusy()) {
+        DispatchCommand(hwnd, LOWORD(wParam));
+      } else if (LOWORD(wParam) == IDM_COPYOUTLINE) {
+        CopyOutlineWhenIdle();
+      }
       return 0;
     case WM_NOTIFY:
       return OnNotify(hwnd, wParam, lParam);
+    case WM_INITMENUPOPUP:
+      UpdateSectionMoveMenu(reinterpret_cast<HMENU>(wParam));
+      break;
     case WM_SYSCOMMAND:
       // A disabled owner ignores the close command; "__SorakaneEND__" must
       // still end the viewer when a dialog of it is open.
@@ -311,6 +325,40 @@ void ActivateRunningViewer(HWND running) {
   PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
+// A closing viewer has stopped serving and only saves and ends: it is not
+// the running instance. Its start waits for it so long at most (the bridge
+// waits as long for a started viewer to become ready), then goes on.
+const DWORD CLOSING_VIEWER_WAIT_MS = 9000;
+
+struct ViewerWindows {
+  HWND running = nullptr;
+  bool closing = false;
+};
+
+BOOL CALLBACK NoteViewerWindow(HWND wnd, LPARAM lp) {
+  char cls[64] = "";
+  if (!GetClassNameA(wnd, cls, sizeof cls) || strcmp(cls, MAIN_CLASS_NAME) != 0) return TRUE;
+  ViewerWindows* found = reinterpret_cast<ViewerWindows*>(lp);
+  if (GetPropA(wnd, VIEWER_CLOSING_PROP)) {
+    found->closing = true;
+    return TRUE;
+  }
+  found->running = wnd;
+  return FALSE;
+}
+
+// The running viewer's window; null when there is none, also after a
+// closing one has gone or the wait for it is over.
+HWND FindRunningViewer() {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    ViewerWindows found;
+    EnumWindows(NoteViewerWindow, reinterpret_cast<LPARAM>(&found));
+    if (found.running || !found.closing || GetTickCount() - start >= CLOSING_VIEWER_WAIT_MS) return found.running;
+    Sleep(20);
+  }
+}
+
 HWND CreateMainWindow(HINSTANCE hInst, int nCmdShow) {
   WNDCLASSA wc = {};
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -343,7 +391,7 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
   bool ownTurn = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 
   HWND hwnd = nullptr;
-  HWND running = FindWindowA(MAIN_CLASS_NAME, nullptr);
+  HWND running = FindRunningViewer();
   if (running) {
     ActivateRunningViewer(running);
   } else {
