@@ -306,6 +306,22 @@ TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSays
   }
 }
 
+// TeraPad before 0.73 hands a short text whole through one window-text read,
+// which leaves it alone: the move goes as with shared memory.
+TEST_F(SectionMoveTest, OldTeraPadWithAShortTextMovesThroughTheWindowText) {
+  ASSERT_TRUE(Start(Crlf(kDoc), "", tpdouble::kDouble072));
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  tp_.Query(TPD_Q_RESET);
+  BridgeRun run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(DoubleText(tp_), Crlf(MoveCases()[0].after));
+  EXPECT_EQ(tp_.Query(TPD_Q_CLEAR), 0) << "no read that edits the text";
+  EXPECT_EQ(tp_.Query(TPD_Q_TRANSFER), 0);
+  SendMessageA(tp_.editor(), EM_UNDO, 0, 0);
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+}
+
 // TeraPad before 0.73 gives a long text only through a read that edits it
 // for a moment: a move is refused with a box, and that read never happens.
 TEST_F(SectionMoveTest, OldTeraPadWithALongTextIsRefusedWithABox) {
