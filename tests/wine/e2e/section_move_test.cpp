@@ -295,6 +295,8 @@ TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSays
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.arg);
     ASSERT_TRUE(Start(Crlf(kDoc), f.arg));
+    e2e::SetCaretLine(tp_, 4);
+    const long caret = tp_.Query(TPD_Q_SEL_START);
     Select({"第三章"});
     SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
     BridgeRun run = RunStartKey(true);
@@ -302,6 +304,8 @@ TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSays
     EXPECT_EQ(run.box.caption, "SorakaneforTeraPadエラー");
     EXPECT_NE(run.box.text.find(f.says), std::string::npos) << run.box.text;
     EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
+    EXPECT_EQ(tp_.Query(TPD_Q_SEL_START), caret) << "the writer's caret back where it was";
+    EXPECT_EQ(tp_.Query(TPD_Q_SEL_END), caret);
     TearDown();
   }
 }
