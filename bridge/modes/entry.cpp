@@ -102,6 +102,9 @@ void RunAction(const BridgeOptions& options) {
 }  // namespace
 
 void RunBridge(const char* commandLine) {
+  // A viewer that closes or dies in the middle of an exchange ends the
+  // exchange within a moment, whatever it was waiting for.
+  g_viewerClient.WatchPartner(ViewerWindowExists);
   BridgeOptions options;
   ParseBridgeCommandLine(commandLine, &options);
   // The handle text is taken as given; the accessor finds out whether it is
