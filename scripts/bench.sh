@@ -45,6 +45,7 @@ run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 
 run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
 run "section lengths, 50 MB" "$BUILD/native/bench/native/bench_section_lengths" 50
 run "tree insertion and actions" wine tree_bench.exe
+run "rebuild beside the bare tree-view control" wine rebuild_bench.exe 100000
 run "writer's tools, 10,000 headings" wine tools_bench.exe 10000
 run "outline transfer beside a trivial DDE server" wine link_bench.exe 3 10000
 run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
@@ -52,4 +53,4 @@ run "live bridge, 4 MB" wine live_bench.exe 30 10
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline' "$LOG"
+grep -a -E '^rebuild of|^ *[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+$|^memory per heading|^a file of|^  the bare control|^a rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline' "$LOG"

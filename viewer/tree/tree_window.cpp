@@ -11,6 +11,29 @@ WNDPROC g_prevTreeProc;
 
 namespace {
 
+unsigned g_expansionChanges = 0;
+
+bool MayChangeExpansion(UINT msg, LPARAM lParam) {
+  switch (msg) {
+    case TVM_EXPAND:
+    case TVM_SELECTITEM:
+    case TVM_ENSUREVISIBLE:
+    case TVM_DELETEITEM:  // the selection may move to another item, or file
+    case TVM_SETITEMA:
+    case TVM_SETITEMW:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      return true;
+    case TVM_INSERTITEMA:
+    case TVM_INSERTITEMW:
+      // Both forms keep the item's mask at the same place.
+      return lParam && (reinterpret_cast<const TVINSERTSTRUCTA*>(lParam)->item.mask & TVIF_STATE);
+  }
+  return msg >= WM_TREE_COLLAPSEALL && msg <= WM_TREE_REBUILDEXPAND;
+}
+
 struct PanDrag {
   bool active;
   int startX, startY;
@@ -147,7 +170,7 @@ void ShowContextMenu(HWND tree, LPARAM lParam) {
   DestroyMenu(menu);
 }
 
-LRESULT OnTreeAction(UINT msg, WPARAM wParam) {
+LRESULT OnTreeAction(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TREE_COLLAPSEALL:
       CollapseFile();
@@ -162,7 +185,7 @@ LRESULT OnTreeAction(UINT msg, WPARAM wParam) {
       FileDown();
       break;
     case WM_TREE_EXPANDRANK:
-      ExpandRank(static_cast<int>(wParam));
+      ExpandRank(static_cast<int>(wParam), lParam == EXPANDRANK_FRESH_FILE);
       break;
     case WM_TREE_REBUILDEXPAND:
       RebuildExpand(static_cast<int>(wParam));
@@ -173,7 +196,10 @@ LRESULT OnTreeAction(UINT msg, WPARAM wParam) {
 
 }  // namespace
 
+unsigned TreeExpansionChanges() { return g_expansionChanges; }
+
 LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (MayChangeExpansion(msg, lParam)) ++g_expansionChanges;
   if (FilterTreeDrawingMessage(tree, msg, wParam)) return 0;
   switch (msg) {
     case WM_SETCURSOR:
@@ -211,7 +237,7 @@ LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TREE_FILEDOWN:
     case WM_TREE_EXPANDRANK:
     case WM_TREE_REBUILDEXPAND:
-      return OnTreeAction(msg, wParam);
+      return OnTreeAction(msg, wParam, lParam);
   }
   return Own(tree, msg, wParam, lParam);
 }
