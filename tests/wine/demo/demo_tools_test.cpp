@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ bool RemoteItemRect(HWND tree, HTREEITEM item, RECT* rect) {
   bool ok = false;
   if (remote) {
     RECT r = {};
-    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    memcpy(&r, &item, sizeof item);  // TVM_GETITEMRECT takes the item in the rectangle
     SIZE_T n = 0;
     if (WriteProcessMemory(process, remote, &r, sizeof r, &n) &&
         SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote)) &&
