@@ -200,10 +200,13 @@ TEST_F(DemoTools, OpenAndSaveKeepShiftJisBytesAndShowThePath) {
   // An edit, then 上書き保存: the file holds the text byte for byte.
   SendMessageA(pane_, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
   Type(pane_, "追記");
-  PostMessageA(tp_.mainWindow(), WM_COMMAND, IDM_DOUBLE_SAVE, 0);
+  // Sent, not posted: the file is read only after the save is done (a read
+  // at the moment the double replaces the file would make its save fail).
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutA(tp_.mainWindow(), WM_COMMAND, IDM_DOUBLE_SAVE, 0, SMTO_NORMAL, 10000, &answer));
   std::string saved;
-  EXPECT_TRUE(sktest::WaitUntil([&] { return e2e::ReadFileBytes(other, &saved) && saved == text + "追記"; }, 5000))
-      << saved;
+  EXPECT_TRUE(e2e::ReadFileBytes(other, &saved));
+  EXPECT_EQ(saved, text + "追記");
   // F5 registers the opened file in the viewer under its own name.
   PostMessageA(pane_, WM_KEYDOWN, VK_F5, 0);
   EXPECT_TRUE(TreeBecomes(NodeText("別の原稿.txt", tp_.mainWindow()) + "\n  表題\n    ソ\n")) << e2e::TreeText(tree());
