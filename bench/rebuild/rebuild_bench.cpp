@@ -198,7 +198,8 @@ void BesideLarge(int small, int large) {
 
 void KeepingExpansion(int n) {
   const std::vector<std::string> lines = Lines(n);
-  double plain = 1e18, kept = 1e18;
+  Rebuild plain, kept;
+  plain.total = kept.total = 1e18;
   for (int k = 0; k < 3; ++k) {
     for (int keep = 0; keep < 2; ++keep) {
       Empty();
@@ -206,15 +207,16 @@ void KeepingExpansion(int n) {
       g_settings.autoExpandDepth = 2;
       ViewerRebuild(1, lines);  // the file is there, opened two levels deep
       g_settings.keepExpansion = keep;
-      const double t = ViewerRebuild(1, lines).total;
-      double& best = keep ? kept : plain;
-      if (t < best) best = t;
+      const Rebuild r = ViewerRebuild(1, lines);
+      Rebuild& best = keep ? kept : plain;
+      if (r.total < best.total) best = r;
     }
   }
   g_settings.keepExpansion = 0;
   g_settings.autoExpandDepth = 0;
-  std::printf("a rebuild of %d headings that keeps the expansion: %.1f ms beside a plain one %.1f ms (ratio %.2f)\n", n,
-              kept, plain, kept / plain);
+  std::printf("a rebuild of %d headings that keeps the expansion: %.1f ms (start %.1f, end %.1f) beside a plain one "
+              "%.1f ms (start %.1f, end %.1f): ratio %.2f\n",
+              n, kept.total, kept.start, kept.end, plain.total, plain.start, plain.end, kept.total / plain.total);
   Empty();
 }
 

@@ -6,6 +6,7 @@
 #include "common/text_rules.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -115,6 +116,7 @@ void ResetViewerState() {
   ResumeTreeDrawing(g_hTree);
   g_transfer = OutlineTransferRecord();
   ClearPendingRequest();
+  ForgetSectionMoves();
   SetOneShotExpandRank(-1);
   SetStatusText("");
 }

@@ -14,6 +14,7 @@
 #include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/commands.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -281,6 +282,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_NOTIFY:
       return OnNotify(hwnd, wParam, lParam);
+    case WM_INITMENUPOPUP:
+      UpdateSectionMoveMenu(reinterpret_cast<HMENU>(wParam));
+      break;
     case WM_SYSCOMMAND:
       // A disabled owner ignores the close command; "__SorakaneEND__" must
       // still end the viewer when a dialog of it is open.

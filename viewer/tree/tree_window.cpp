@@ -4,6 +4,7 @@
 // open, keys and clicks are ignored.
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -80,6 +81,7 @@ LRESULT OnLButtonDown(HWND tree, WPARAM wParam, LPARAM lParam) {
       // The control never sees this press, so it would not take the focus.
       if (GetFocus() != tree) SetFocus(tree);
       TreeView_SelectItem(tree, item);
+      OnSectionDragButtonDown(tree, item, lParam);
       return 0;
     case HitPlace::Elsewhere:
       break;
@@ -206,16 +208,19 @@ LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) 
       SetCursor(currentCursor);
       return 0;
     case WM_KEYDOWN:
+      if (OnSectionDragKey(tree, wParam)) return 0;
       return IsBusy() ? 0 : OnKeyDown(tree, wParam, lParam);
     case WM_LBUTTONDOWN:
       return IsBusy() ? 0 : OnLButtonDown(tree, wParam, lParam);
     case WM_LBUTTONUP:
+      if (OnSectionDragButtonUp(tree, lParam)) return 0;  // a drop, not a click
       return IsBusy() ? 0 : OnLButtonUp(tree, wParam, lParam);
     case WM_RBUTTONDOWN:
       StartPan(tree, lParam);
       return 0;
     case WM_MOUSEMOVE:
       TrackSectionTip(tree, wParam, lParam);
+      if (OnSectionDragMouseMove(tree, wParam, lParam)) return 0;
       if (wParam != MK_RBUTTON) break;
       MovePan(tree, lParam);
       return 0;
@@ -227,6 +232,7 @@ LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_CAPTURECHANGED:
       EndPan(tree);
+      CancelSectionDrag(tree);
       break;
     case WM_RBUTTONDBLCLK:
       if (!IsBusy()) ShowContextMenu(tree, lParam);

@@ -36,6 +36,13 @@ int BridgeProcesses() {
   return n;
 }
 
+std::string PaneText(HWND pane) {
+  const LRESULT n = SendMessageA(pane, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  text.resize(static_cast<size_t>(SendMessageA(pane, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))));
+  return text;
+}
+
 // Typed into the pane as the keyboard delivers it to an ANSI window: one
 // WM_CHAR per byte, Shift_JIS characters as two.
 void Type(HWND pane, const std::string& sjis) {
@@ -130,6 +137,35 @@ TEST_F(DemoTools, ClickOnAHeadingInTheViewerMovesTheStandInsCaret) {
   // tool bound to it; that run jumps.
   EXPECT_TRUE(sktest::WaitUntil([&] { return e2e::CaretLine(tp_) == 4; }, 20000)) << e2e::CaretLine(tp_);
   EXPECT_EQ(tp_.Query(TPD_Q_TOOL_RUNS), 2);
+}
+
+TEST_F(DemoTools, SectionMovedInTheViewerMovesTheStandInsTextThroughItsStartKeyTool) {
+  const std::string text = "//.一\r\n甲\r\n//.二\r\n乙\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartDouble(text));
+  Choose(0);
+  ASSERT_TRUE(TreeBecomes(Node() + "\n  一\n  二\n")) << e2e::TreeText(tree());
+  ASSERT_TRUE(sktest::WaitUntil([] { return BridgeProcesses() == 0; }, 20000));
+  const auto items = sktest::ReadRemoteTree(tree());
+  const sktest::TreeItemInfo* second = nullptr;
+  for (const auto& item : items) {
+    if (item.text == "二") second = &item;
+  }
+  ASSERT_NE(second, nullptr);
+  SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(second->handle));
+  PostMessageA(viewerMain(), WM_COMMAND, 443, 0);  // IDM_MOVESECTIONUP
+  EXPECT_TRUE(TreeBecomes(Node() + "\n  二\n  一\n")) << e2e::TreeText(tree());
+  std::string moved;
+  EXPECT_TRUE(sktest::WaitUntil(
+      [&] {
+        moved = PaneText(tp_.editor());
+        return moved == "//.二\r\n乙\r\n//.一\r\n甲\r\n";
+      },
+      20000))
+      << moved;
+  EXPECT_EQ(tp_.Query(TPD_Q_TOOL_RUNS), 2);
+  // One Ctrl+Z in the stand-in takes the whole move back.
+  SendMessageA(pane_, WM_CHAR, 0x1A, 0);
+  EXPECT_EQ(PaneText(tp_.editor()), text);
 }
 
 TEST_F(DemoTools, LiveOutlineFromTheToolsMenuFollowsTyping) {
