@@ -1,11 +1,13 @@
 // Moving the first chapter of a 300,000-character novel to the end, from the
-// drop in the viewer to TeraPad's caret on the moved heading (the bridge run
-// the start key makes included), beside one "/rj /nj" of the same text in
-// the same run; the goal is within two times. Each round undoes the move in
-// TeraPad and registers the text again.
+// drop in the viewer to TeraPad's caret on the moved heading (the viewer
+// posts the start key, the double starts the bridge as TeraPad's tool does),
+// and on to the moved heading selected in the rebuilt tree, beside one
+// "/rj /nj" of the same text in the same run; the goal is within two times.
+// Each round undoes the move in TeraPad and registers the text again.
 //   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/move_bench.exe [rounds]
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +52,18 @@ std::string Novel(size_t* characters, int* lastLine) {
   return text;
 }
 
+bool BridgeRunning() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 pe = {};
+  pe.dwSize = sizeof pe;
+  bool found = false;
+  for (BOOL ok = Process32First(snap, &pe); ok && !found; ok = Process32Next(snap, &pe))
+    found = _stricmp(pe.szExeFile, "Tobikane.exe") == 0;
+  CloseHandle(snap);
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +84,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   tpdouble::DoubleProcess tp;
-  if (!tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\"")) {
+  // With its tools menu the double starts the bridge on the start key.
+  if (!tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\" /menu")) {
     fprintf(stderr, "double: %s\n", tp.error().c_str());
     return 1;
   }
@@ -80,7 +95,7 @@ int main(int argc, char** argv) {
   // Where the first chapter's heading lands: after the 19 others.
   const int movedLine = lines - lines / 20;
 
-  std::vector<double> rebuild, move;
+  std::vector<double> rebuild, move, tree;
   for (int r = 0; r < rounds + 1; ++r) {
     double t0 = NowMs();
     e2e::BridgeRun run = e2e::RunBridgeProcess("/rj /nj " + window, false, std::string(), 600000);
@@ -99,12 +114,16 @@ int main(int argc, char** argv) {
       fprintf(stderr, "drag failed\n");
       return 1;
     }
-    // The bridge as TeraPad starts it on the start key.
-    run = e2e::RunBridgeProcess(window, false, std::string(), 600000);
     const bool there = sktest::WaitUntil([&] { return e2e::CaretLine(tp) == movedLine; }, 60000);
     const double moveMs = NowMs() - t0;
-    if (!run.exited || run.box.found || !there) {
-      fprintf(stderr, "move: %s, caret line %d, expected %d\n", run.Describe().c_str(), e2e::CaretLine(tp), movedLine);
+    // The bridge's run ends after the rebuilt tree has the moved heading
+    // selected.
+    sktest::WaitUntil([] { return !BridgeRunning(); }, 60000);
+    const double treeMs = NowMs() - t0;
+    const std::string selected = e2e::SelectedText(viewer.tree());
+    if (!there || selected != "第1章　港町の朝") {
+      fprintf(stderr, "move: caret line %d, expected %d; selected \"%s\"\n", e2e::CaretLine(tp), movedLine,
+              selected.c_str());
       return 1;
     }
     SendMessageA(tp.editor(), EM_UNDO, 0, 0);
@@ -115,9 +134,10 @@ int main(int argc, char** argv) {
     if (r == 0) continue;  // warm-up
     rebuild.push_back(rebuildMs);
     move.push_back(moveMs);
+    tree.push_back(treeMs);
   }
   const double m = Median(move), f = Median(rebuild);
-  printf("move first chapter to the end, drop to caret: median %.0f ms\n", m);
+  printf("move first chapter to the end, drop to caret: median %.0f ms (to the end of the bridge's run, tree rebuilt and selected: %.0f ms)\n", m, Median(tree));
   printf("floor: \"/rj /nj\" of the same text:         median %.0f ms\n", f);
   printf("ratio %.2f (goal 2.00 or less), %d rounds\n", f > 0 ? m / f : 0, rounds);
   tp.Stop();

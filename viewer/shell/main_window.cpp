@@ -278,7 +278,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (IsBusy()) return 0;
       break;
     case WM_COMMAND:
-      if (!IsBusy()) DispatchCommand(hwnd, LOWORD(wParam));
+      if (!IsBusy()) {
+        DispatchCommand(hwnd, LOWORD(wParam));
+      } else if (LOWORD(wParam) == IDM_COPYOUTLINE) {
+        CopyOutlineWhenIdle();
+      }
       return 0;
     case WM_NOTIFY:
       return OnNotify(hwnd, wParam, lParam);

@@ -204,6 +204,21 @@ TEST_F(SectionMoveTest, EachMoveEndToEndThenOneUndoGivesTheOriginalBytesBack) {
   }
 }
 
+// The whole way round: the viewer posts the start key, and the double, as
+// TeraPad with its tool on that key, starts the bridge, which moves the
+// section.
+TEST_F(SectionMoveTest, TheStartKeyRunsTheBridgeThatMovesTheSection) {
+  ASSERT_TRUE(Start(Crlf(kDoc), "/menu"));
+  tp_.Query(TPD_Q_RESET);
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  const std::string want = Crlf(MoveCases()[0].after);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return DoubleText(tp_) == want; }, 30000)) << DoubleText(tp_);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return e2e::SelectedText(tree()) == "第二章"; }, 30000)) << e2e::TreeText(tree());
+  EXPECT_EQ(tp_.Query(TPD_Q_TOOL_RUNS), 1);
+  EXPECT_EQ(e2e::CaretLine(tp_), 1);
+}
+
 TEST_F(SectionMoveTest, TheTreeShowsTheNewOrderWithExpandedBranchesKept) {
   ASSERT_TRUE(Start(Crlf(kDoc)));
   HTREEITEM first = Item({"第一章"});
