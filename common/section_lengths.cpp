@@ -21,13 +21,8 @@ void Add(SectionLength* to, const SectionLength& line) {
   to->rows = AddSaturated(to->rows, line.rows);
 }
 
-struct Headline {
-  size_t offset;
-  int rank;
-};
-
 struct ScanContext {
-  std::vector<Headline>* headlines;
+  std::vector<HeadlineAt>* headlines;
   const char* text;
   const HeadingRule* rule;
 };
@@ -37,7 +32,7 @@ void NoteHeadline(void* ctx, const char* line, size_t len) {
   // The viewer keeps this much of the poked headline and counts its rank there.
   size_t kept = CharacterPrefix(line, len, LINK_TEXT_KEEP);
   int rank = SplitHeadingLineN(line, kept, c->rule->headingStringLength, c->rule->rankChar, nullptr);
-  c->headlines->push_back(Headline{static_cast<size_t>(line - c->text), rank});
+  c->headlines->push_back(HeadlineAt{static_cast<size_t>(line - c->text), rank});
 }
 
 // Open sections, outermost first; ranks rise strictly, so 19 is the most.
@@ -132,9 +127,17 @@ void ComputeSectionLengths(const char* text, size_t length, const HeadingRule& r
   out->total = SectionLength();
   if (!text) return;
 
-  std::vector<Headline> headlines;
+  std::vector<HeadlineAt> headlines;
   ScanContext ctx{&headlines, text, &rule};
   ScanHeadlines(text, length, rule.marker, rule.markerLength, rule.lineStart, NoteHeadline, &ctx);
+  ComputeSectionLengthsOf(text, length, headlines, out);
+}
+
+void ComputeSectionLengthsOf(const char* text, size_t length, const std::vector<HeadlineAt>& headlines,
+                             OutlineLengths* out) {
+  out->sections.clear();
+  out->total = SectionLength();
+  if (!text) return;
   out->sections.assign(headlines.size(), SectionLength());
 
   OpenSections open;
