@@ -100,3 +100,14 @@ inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";
 // to the link protocol answers it "__NOFILE__" and does nothing else. Does
 // not touch the pending request.
 inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";
+
+// Request: the whole heading syntax with the heading rules (forms in
+// common/heading_rules.h, EncodeRulesAnswer), to a client whose viewer names
+// the "rules" extension. No digits in the name; does not touch the pending
+// request, so a bridge may ask it whenever it needs the syntax.
+inline constexpr char ITEM_HEADINGRULES[] = "__SorakaneHeadingRules__";
+// A manual-reset event the viewer sets for about a second whenever the
+// heading syntax or the rules may have changed (設定, "__RefreshOptionDate__");
+// a live bridge waits on it and rebuilds by the new rules.
+inline constexpr char LINK_RULES_EVENT[] = "Local\\Sorakane.HeadingRulesChanged";
+inline constexpr unsigned LINK_RULES_EVENT_MS = 1000;

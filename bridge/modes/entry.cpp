@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bridge/modes/command_line.h"
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/modes/link_lock.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
@@ -158,5 +159,6 @@ HeadingSyntax RequestHeadingSyntax(CDdeClient& client) {
   client.Request(ITEM_GETRANKCHAR, syntax.rankChars);
   syntax.lineStart = syntax.headingString.empty();
   syntax.marker = syntax.headingString + syntax.rankChars;
+  AskHeadingRules(client, syntax);
   return syntax;
 }

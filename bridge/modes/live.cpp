@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/modes/link_lock.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
@@ -79,15 +80,18 @@ bool LookAt(HWND pane, bool measureLength, Signs* s) {
 }
 
 // Waits up to ms for the stop event, dispatching what comes for the
-// thread's DDE windows meanwhile. True when the event was set.
-bool WaitForStop(HANDLE stop, DWORD ms) {
+// thread's DDE windows meanwhile. True when the event was set; false at the
+// time-out and when `wake` (may be null) was set.
+bool WaitForStop(HANDLE stop, HANDLE wake, DWORD ms) {
   const DWORD begin = GetTickCount();
+  const HANDLE handles[2] = {stop, wake};
+  const DWORD count = wake ? 2 : 1;
   for (;;) {
     const DWORD spent = GetTickCount() - begin;
     if (spent >= ms) return false;
-    const DWORD r = MsgWaitForMultipleObjects(1, &stop, FALSE, ms - spent, QS_ALLINPUT);
+    const DWORD r = MsgWaitForMultipleObjects(count, handles, FALSE, ms - spent, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return true;
-    if (r != WAIT_OBJECT_0 + 1) return false;
+    if (r != WAIT_OBJECT_0 + count) return false;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
@@ -96,16 +100,14 @@ bool WaitForStop(HANDLE stop, DWORD ms) {
   }
 }
 
-HeadingSyntaxRule RuleOf(const HeadingSyntax& syntax) {
-  return HeadingSyntaxRule{syntax.marker, syntax.headingString.size(), syntax.rankChars, syntax.lineStart};
-}
-
 class CLiveSession {
  public:
   CLiveSession(cls_TeraPad& accessor, const std::string& fileId) : m_accessor(accessor), m_fileId(fileId) {}
 
   // False when the session has to end (the reason has been shown).
   bool Poll();
+  // Set when the viewer's heading syntax or rules may have changed.
+  HANDLE SyntaxChangeEvent() { return m_rulesWatch.WaitHandle(); }
 
  private:
   bool SendToViewer(HeadingList& list, std::string& path, int caretLine, bool transfer);
@@ -115,8 +117,9 @@ class CLiveSession {
   cls_TeraPad& m_accessor;
   std::string m_fileId;
   HeadingSyntax m_syntax;    // as the viewer answered it
-  HeadingSyntaxRule m_rule{};  // the same, for the heading list
   bool m_haveSyntax = false;
+  CRulesWatch m_rulesWatch;
+  bool m_syntaxChanged = false;  // asked again at the next exchange
   bool m_sent = false;       // the outline has reached the viewer once
   Signs m_signs;             // what the last read was made for
   unsigned m_looks = 0;
@@ -127,9 +130,10 @@ class CLiveSession {
 
 bool CLiveSession::Poll() {
   const bool measure = m_looks++ % LENGTH_EVERY_LOOKS == 0;
+  if (m_rulesWatch.TakeChange() && m_haveSyntax) m_syntaxChanged = true;
   Signs signs = m_signs;
   if (!LookAt(m_accessor.EditorPane(), measure, &signs)) return true;
-  if (m_sent && signs == m_signs) return true;
+  if (m_sent && signs == m_signs && !m_syntaxChanged) return true;
 
   bool tooLong = false;
   if (!m_accessor.ReadTextUntouched(m_text, &tooLong)) {
@@ -137,8 +141,8 @@ bool CLiveSession::Poll() {
     ShowBridgeMessage(MSG_NEEDS_073, CAPTION_ERROR);
     return false;
   }
-  HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
-  const bool transfer = !m_sent || !m_haveSyntax || !SameOutline(list, m_list);
+  HeadingList list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
+  const bool transfer = !m_sent || !m_haveSyntax || m_syntaxChanged || !SameOutline(list, m_list);
   // The caret's line as "/jm" asks it: the heading chosen is the one "/jm"
   // would choose on this text.
   LRESULT caretLine = 0;
@@ -193,11 +197,13 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // The syntax is asked once: every request of it also drops a request the
     // user has just made in the viewer and that a woken bridge has yet to
     // fetch.
-    if (!m_haveSyntax) {
-      m_syntax = RequestHeadingSyntax(client);
-      m_rule = RuleOf(m_syntax);
+    if (!m_haveSyntax || m_syntaxChanged) {
+      // A change is read by the rules request alone, which drops nothing.
+      if (!m_haveSyntax) m_syntax = RequestHeadingSyntax(client);
+      else RefreshHeadingSyntax(client, m_syntax);
       m_haveSyntax = true;
-      list = BuildHeadingList(m_text.data(), m_text.size(), m_rule);
+      m_syntaxChanged = false;
+      list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
       path = PathAtCaret(caretLine);
     }
     const std::string fileName = CurrentFileName();
@@ -244,7 +250,7 @@ void RunLiveMode() {
     } else {
       CLiveSession session(accessor, FileIdText(accessor.MainWindow()));
       while (session.Poll()) {
-        if (WaitForStop(stop, POLL_MS)) break;
+        if (WaitForStop(stop, session.SyntaxChangeEvent(), POLL_MS)) break;
         if (!IsWindow(accessor.MainWindow()) || !ViewerWindowExists()) break;
       }
     }

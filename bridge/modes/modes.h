@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/modes/command_line.h"
+#include "common/heading_rules.h"
 
 class CDdeClient;
 class cls_TeraPad;
@@ -24,7 +25,9 @@ struct HeadingSyntax {
   std::string rankChars;
   bool lineStart;       // a marker counts only at a line's start
   std::string marker;   // heading string, then the rank characters
+  HeadingRules rules;   // all off unless the viewer answers its rules
 };
+// The two syntax requests, then the rules of a viewer that takes them.
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 // What the viewer takes beyond the link protocol (flags of
 // common/link_extensions.h), asked on an open conversation the first time

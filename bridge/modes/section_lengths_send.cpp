@@ -8,7 +8,19 @@
 
 #include "bridge/terapad/dde_client.h"
 #include "common/link_names.h"
+#include "common/rule_outline.h"
 #include "common/section_lengths.h"
+
+namespace {
+
+void PokeLengths(CDdeClient& client, const OutlineLengths& lengths) {
+  for (const std::string& poke : EncodeSectionLengths(lengths, SECTION_LENGTHS_POKE_MAX)) {
+    // A viewer that refuses one part has no use for the rest.
+    if (!client.PokeExtension(ITEM_SECTIONLENGTHS, poke.c_str())) break;
+  }
+}
+
+}  // namespace
 
 void SendSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const OutlineDocument& document) {
   // Without the rank character the ranks the viewer counts are unknown.
@@ -17,8 +29,14 @@ void SendSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const O
                          syntax.rankChars[0]};
   OutlineLengths lengths;
   ComputeSectionLengths(document.text, document.textLength, rule, &lengths);
-  for (const std::string& poke : EncodeSectionLengths(lengths, SECTION_LENGTHS_POKE_MAX)) {
-    // A viewer that refuses one part has no use for the rest.
-    if (!client.PokeExtension(ITEM_SECTIONLENGTHS, poke.c_str())) break;
-  }
+  PokeLengths(client, lengths);
+}
+
+void SendOutlineSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const OutlineDocument& document,
+                               const HeadingList& outline) {
+  if (!document.text || syntax.rankChars.empty()) return;
+  OutlineLengths lengths;
+  ComputeSectionLengthsOf(document.text, document.textLength,
+                          OutlineHeadlines(outline, syntax.headingString.size(), syntax.rankChars[0]), &lengths);
+  PokeLengths(client, lengths);
 }

@@ -8,6 +8,7 @@
 #include "viewer/link/link.h"
 #include "viewer/link/live_items.h"
 #include "viewer/res/resource.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
@@ -73,6 +74,7 @@ std::string AnswerRequest(const char* item) {
   CountLinkTransaction();
   if (strcmp(item, ITEM_LINKCOUNT) == 0) return LinkCountText();
   if (strcmp(item, ITEM_EXTENSIONS) == 0) return LinkExtensionsAnswer();
+  if (strcmp(item, ITEM_HEADINGRULES) == 0) return HeadingRulesAnswer();
   std::string answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {
     answer = pendingRequest;
@@ -151,6 +153,7 @@ bool CarryOutExecute(const char* command) {
     PostMessageA(g_hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (strcmp(command, CMD_REFRESHOPTION) == 0) {
     ApplySettings();
+    SignalHeadingRulesChanged();
   } else if (strcmp(command, CMD_DELETEFILE) == 0) {
     DeleteSelectedFile();
   } else if (strcmp(command, CMD_DELETEGHOSTFILE) == 0) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/text_rules.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/ini_values.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
@@ -97,6 +98,7 @@ void LoadSettings(RECT* windowRect) {
   s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, 1);
   s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, 1);
   s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, 0);
+  LoadHeadingRules();
 }
 
 void SaveSettings(HWND mainWnd) {

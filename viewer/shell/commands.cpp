@@ -6,6 +6,7 @@
 #include <string>
 
 #include "viewer/res/resource.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
@@ -81,6 +82,9 @@ void DispatchCommand(HWND mainWnd, int command) {
       return;
     case IDM_FINDHEADING:
       OpenHeadingSearch(mainWnd);
+      return;
+    case IDM_HEADINGRULES:
+      RunModalDialog(mainWnd, "HEADINGRULES", HeadingRulesDialogProc);
       return;
   }
   if (command >= IDM_EXPAND1 && command <= IDM_EXPAND9) {

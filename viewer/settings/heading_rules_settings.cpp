@@ -1,0 +1,88 @@
+// The heading rules' section of the settings file, their answer to the
+// bridges, and the event that tells live bridges to read them again.
+#include "viewer/settings/heading_rules_settings.h"
+
+#include <cstring>
+
+#include "common/link_names.h"
+#include "common/text_rules.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+
+HeadingRules g_headingRules;
+bool g_ruleSymbolsOn;
+char g_ruleSymbolsText[64];
+
+namespace {
+
+const char SEC_RULES[] = "見出しの形式";
+const char KEY_MARKDOWN[] = "Markdownの見出し";
+const char KEY_AOZORA[] = "青空文庫の見出し注記";
+const char KEY_CHAPTERS[] = "章立ての行";
+const char KEY_SYMBOLS_ON[] = "行頭の記号を使う";
+const char KEY_SYMBOLS[] = "行頭の記号";
+
+// Only "1" (blanks around it allowed) is on; anything else is off.
+bool ReadFlag(const char* key) {
+  char buf[16];
+  GetPrivateProfileStringA(SEC_RULES, key, "", buf, sizeof buf, g_settingsPath);
+  const char* p = buf;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p != '1') return false;
+  ++p;
+  while (*p == ' ' || *p == '\t') ++p;
+  return *p == '\0';
+}
+
+void WriteFlag(const char* key, bool on) { WritePrivateProfileStringA(SEC_RULES, key, on ? "1" : "0", g_settingsPath); }
+
+HANDLE g_changedEvent;
+UINT_PTR g_resetTimer;
+
+void CALLBACK ResetChangedEvent(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_resetTimer) KillTimer(nullptr, g_resetTimer);
+  g_resetTimer = 0;
+  if (g_changedEvent) {
+    ResetEvent(g_changedEvent);
+    CloseHandle(g_changedEvent);
+    g_changedEvent = nullptr;
+  }
+}
+
+}  // namespace
+
+void LoadHeadingRules() {
+  HeadingRules r;
+  r.markdown = ReadFlag(KEY_MARKDOWN);
+  r.aozora = ReadFlag(KEY_AOZORA);
+  r.chapters = ReadFlag(KEY_CHAPTERS);
+  char symbols[sizeof g_ruleSymbolsText];
+  GetPrivateProfileStringA(SEC_RULES, KEY_SYMBOLS, "", symbols, sizeof symbols, g_settingsPath);
+  const size_t len = strlen(symbols);
+  const bool readable = CheckRuleSymbols(symbols, len, g_settings.headingString, strlen(g_settings.headingString),
+                                         nullptr) == SymbolsProblem::kNone;
+  CopyBounded(g_ruleSymbolsText, sizeof g_ruleSymbolsText, readable ? symbols : "");
+  g_ruleSymbolsOn = readable && ReadFlag(KEY_SYMBOLS_ON);
+  if (g_ruleSymbolsOn) r.symbols = g_ruleSymbolsText;
+  g_headingRules = r;
+}
+
+void SaveHeadingRules() {
+  WriteFlag(KEY_MARKDOWN, g_headingRules.markdown);
+  WriteFlag(KEY_AOZORA, g_headingRules.aozora);
+  WriteFlag(KEY_CHAPTERS, g_headingRules.chapters);
+  WriteFlag(KEY_SYMBOLS_ON, g_ruleSymbolsOn);
+  WritePrivateProfileStringA(SEC_RULES, KEY_SYMBOLS, g_ruleSymbolsText, g_settingsPath);
+}
+
+std::string HeadingRulesAnswer() { return EncodeRulesAnswer(g_settings.headingString, g_settings.rankChar, g_headingRules); }
+
+void SignalHeadingRulesChanged() {
+  if (!g_changedEvent) g_changedEvent = CreateEventA(nullptr, TRUE, FALSE, LINK_RULES_EVENT);
+  if (!g_changedEvent) return;
+  SetEvent(g_changedEvent);
+  // Reset after a while, long enough for every waiting bridge to have seen
+  // it: a bridge takes a change once and waits for the reset before the next.
+  if (g_resetTimer) KillTimer(nullptr, g_resetTimer);
+  g_resetTimer = SetTimer(nullptr, 0, LINK_RULES_EVENT_MS, ResetChangedEvent);
+}
