@@ -18,6 +18,7 @@ inline constexpr char FIXTURE_PROGRAM[] = "bridge_terapad_dde_server.exe";
 //   "pokelog"   every poke since the start, one line each:
 //               "<item>|<length>|<1 taken, 0 refused>|<hex of the bytes>"
 //   "pokesizes" the same lines without the hex
+//   "requestlog" the name of every other request since the start, one a line
 //   "__SorakaneExtensions__"  "bulk lengths live"; on FIXTURE_VIEWER_TOPIC
 //               "__NOFILE__", as a viewer built only to the link protocol
 // Pokes and executes are recorded and acknowledged, except the item or the
