@@ -6,7 +6,7 @@ namespace {
 
 struct Collector {
   const char* text;
-  const HeadingSyntaxRule* rule;
+  const HeadingSyntax* syntax;
   HeadingList* list;
 };
 
@@ -17,17 +17,17 @@ void AddHeading(void* ctx, const char* line, size_t len) {
   HeadingEntry entry;
   entry.lineStart = start;
   entry.line.assign(line, len);
-  entry.rank = CountRank(line, len, c->rule->headingStringLen, c->rule->rankChars.c_str());
+  entry.rank = CountRank(line, len, c->syntax->headingString.size(), c->syntax->rankChars.c_str());
   c->list->push_back(std::move(entry));
 }
 
 }  // namespace
 
-HeadingList BuildHeadingList(const char* text, size_t len, const HeadingSyntaxRule& rule) {
+HeadingList BuildHeadingList(const char* text, size_t len, const HeadingSyntax& syntax) {
   HeadingList list;
   if (!text) return list;
-  Collector c{text, &rule, &list};
-  ScanHeadlines(text, len, rule.marker.data(), rule.marker.size(), rule.lineStart, AddHeading, &c);
+  Collector c{text, &syntax, &list};
+  ScanHeadlines(text, len, syntax.marker.data(), syntax.marker.size(), syntax.lineStart, AddHeading, &c);
   return list;
 }
 

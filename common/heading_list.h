@@ -7,12 +7,8 @@
 #include <string>
 #include <vector>
 
-struct HeadingSyntaxRule {
-  std::string marker;         // heading string, then the rank characters
-  size_t headingStringLen;    // the rank is counted from this byte of a heading
-  std::string rankChars;      // only the first byte counts
-  bool lineStart;             // the marker counts only at a line's start
-};
+#include "common/heading_syntax.h"
+
 
 struct HeadingEntry {
   size_t lineStart;   // offset of the first byte of the heading's line
@@ -24,7 +20,7 @@ typedef std::vector<HeadingEntry> HeadingList;
 
 // Every heading line of the text, in text order, found exactly as the
 // outline transfer finds them (ScanHeadlines).
-HeadingList BuildHeadingList(const char* text, size_t len, const HeadingSyntaxRule& rule);
+HeadingList BuildHeadingList(const char* text, size_t len, const HeadingSyntax& syntax);
 
 // True when both lists give the viewer the same outline: the same heading
 // lines in the same order. Where they stand in the text does not matter.

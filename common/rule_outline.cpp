@@ -12,12 +12,12 @@ std::string RuleHeadline(const std::string& headingString, char rankChar, unsign
   return line;
 }
 
-HeadingList BuildRuleOutline(const char* text, size_t len, const HeadingSyntaxRule& rule, const HeadingRules& rules) {
-  HeadingList markers = BuildHeadingList(text, len, rule);
-  if (!text || !AnyHeadingRule(rules) || rule.rankChars.empty()) return markers;
-  const std::vector<RuleHeading> found = FindRuleHeadings(text, len, rules);
+HeadingList BuildRuleOutline(const char* text, size_t len, const HeadingSyntax& syntax) {
+  HeadingList markers = BuildHeadingList(text, len, syntax);
+  if (!text || !AnyHeadingRule(syntax.rules) || syntax.rankChars.empty()) return markers;
+  const std::vector<RuleHeading> found = FindRuleHeadings(text, len, syntax.rules);
   if (found.empty()) return markers;
-  const std::string headingString = rule.marker.substr(0, rule.headingStringLen);
+  const std::string& headingString = syntax.headingString;
 
   HeadingList merged;
   merged.reserve(markers.size() + found.size());
@@ -27,8 +27,8 @@ HeadingList BuildRuleOutline(const char* text, size_t len, const HeadingSyntaxRu
     if (m < markers.size() && markers[m].lineStart == h.lineBegin) continue;  // the marker has the line
     HeadingEntry entry;
     entry.lineStart = h.lineBegin;
-    entry.line = RuleHeadline(headingString, rule.rankChars[0], h.level, h.title);
-    entry.rank = CountRank(entry.line.data(), entry.line.size(), rule.headingStringLen, rule.rankChars.c_str());
+    entry.line = RuleHeadline(headingString, syntax.rankChars[0], h.level, h.title);
+    entry.rank = CountRank(entry.line.data(), entry.line.size(), headingString.size(), syntax.rankChars.c_str());
     merged.push_back(std::move(entry));
   }
   while (m < markers.size()) merged.push_back(std::move(markers[m++]));

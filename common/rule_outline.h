@@ -14,11 +14,11 @@
 // The heading string, one rank character per level, then the title.
 std::string RuleHeadline(const std::string& headingString, char rankChar, unsigned level, const std::string& title);
 
-// With no rule on, exactly BuildHeadingList. Otherwise the marker headings
-// and the rule headings merged by their lines; a line that holds a marker is
-// a marker heading whatever the rules say. Without a rank character there is
-// no way to send a level, and the rules are left out.
-HeadingList BuildRuleOutline(const char* text, size_t len, const HeadingSyntaxRule& rule, const HeadingRules& rules);
+// With no rule on (syntax.rules), exactly BuildHeadingList. Otherwise the
+// marker headings and the rule headings merged by their lines; a line that
+// holds a marker is a marker heading whatever the rules say. Without a rank
+// character there is no way to send a level, and the rules are left out.
+HeadingList BuildRuleOutline(const char* text, size_t len, const HeadingSyntax& syntax);
 
 // Each heading's line and its rank as the viewer counts it from the kept
 // headline, for ComputeSectionLengthsOf.

@@ -24,14 +24,14 @@ void Add(SectionLength* to, const SectionLength& line) {
 struct ScanContext {
   std::vector<HeadlineAt>* headlines;
   const char* text;
-  const HeadingRule* rule;
+  const HeadingSyntax* syntax;
 };
 
 void NoteHeadline(void* ctx, const char* line, size_t len) {
   ScanContext* c = static_cast<ScanContext*>(ctx);
   // The viewer keeps this much of the poked headline and counts its rank there.
   size_t kept = CharacterPrefix(line, len, LINK_TEXT_KEEP);
-  int rank = SplitHeadingLineN(line, kept, c->rule->headingStringLength, c->rule->rankChar, nullptr);
+  int rank = SplitHeadingLineN(line, kept, c->syntax->headingString.size(), c->syntax->rankChars.c_str()[0], nullptr);
   c->headlines->push_back(HeadlineAt{static_cast<size_t>(line - c->text), rank});
 }
 
@@ -122,14 +122,14 @@ uint32_t RowsOfLine(uint32_t characters) {
 
 uint32_t SheetsOfRows(uint32_t rows) { return rows / MANUSCRIPT_ROWS + (rows % MANUSCRIPT_ROWS ? 1 : 0); }
 
-void ComputeSectionLengths(const char* text, size_t length, const HeadingRule& rule, OutlineLengths* out) {
+void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax& syntax, OutlineLengths* out) {
   out->sections.clear();
   out->total = SectionLength();
   if (!text) return;
 
   std::vector<HeadlineAt> headlines;
-  ScanContext ctx{&headlines, text, &rule};
-  ScanHeadlines(text, length, rule.marker, rule.markerLength, rule.lineStart, NoteHeadline, &ctx);
+  ScanContext ctx{&headlines, text, &syntax};
+  ScanHeadlines(text, length, syntax.marker.data(), syntax.marker.size(), syntax.lineStart, NoteHeadline, &ctx);
   ComputeSectionLengthsOf(text, length, headlines, out);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/heading_syntax.h"
+
 inline constexpr uint32_t MANUSCRIPT_COLUMNS = 20;  // squares in a row
 inline constexpr uint32_t MANUSCRIPT_ROWS = 20;     // rows on a sheet
 
@@ -29,17 +31,6 @@ uint32_t RowsOfLine(uint32_t characters);
 // Whole sheets needed for the rows (a started sheet counts).
 uint32_t SheetsOfRows(uint32_t rows);
 
-// Heading lines as the bridge finds them (the heading scan with its marker
-// and line-start rule) and their rank as the viewer counts it from the
-// headline it keeps (heading string skipped, rank characters counted).
-struct HeadingRule {
-  const char* marker;
-  size_t markerLength;
-  bool lineStart;
-  size_t headingStringLength;
-  char rankChar;
-};
-
 struct OutlineLengths {
   // One entry per headline of the heading scan, in text order. A heading's
   // section runs from the line after it up to the next heading of the same
@@ -50,9 +41,12 @@ struct OutlineLengths {
   SectionLength total;  // every body line of the file, the one before the first heading too
 };
 
-// Lines end at CR LF, a lone CR or a lone LF; a break at the very end of the
-// text opens no further line.
-void ComputeSectionLengths(const char* text, size_t length, const HeadingRule& rule, OutlineLengths* out);
+// Heading lines are found as the bridge finds them (the heading scan with
+// the syntax's marker and line-start rule) and ranked as the viewer ranks the
+// headline it keeps (heading string skipped, the first rank character
+// counted). Lines end at CR LF, a lone CR or a lone LF; a break at the very
+// end of the text opens no further line.
+void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax& syntax, OutlineLengths* out);
 
 // One headline of an outline found otherwise (the heading rules): the offset
 // of a byte of its line and its rank as the viewer counts it (below 1: no

@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
   HeadingRules all;
   all.markdown = all.aozora = all.chapters = true;
   all.symbols = "\x81\xa1\x81\xa0\x81\x9f";  // ■□◆
-  const HeadingSyntaxRule marker{"//.", 2, ".", false};
+  const HeadingSyntax marker = MakeHeadingSyntax("//", ".");
+  HeadingSyntax ruled = marker;
+  ruled.rules = all;
 
   size_t markers = 0, rules = 0, outline = 0, list = 0;
   const double markerScan = Best([&] {
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
   });
   const double ruleScan = Best([&] { rules = FindRuleHeadings(text.data(), text.size(), all).size(); });
   const double markerList = Best([&] { list = BuildHeadingList(text.data(), text.size(), marker).size(); });
-  const double ruleOutline = Best([&] { outline = BuildRuleOutline(text.data(), text.size(), marker, all).size(); });
+  const double ruleOutline = Best([&] { outline = BuildRuleOutline(text.data(), text.size(), ruled).size(); });
 
   printf("%zu MB: marker scan %zu headlines in %.3f s; rule scan (every rule on) %zu headings in %.3f s; ratio %.2f "
          "(goal 3)\n",

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     ++line;
   }
 
-  const HeadingRule rule{"//.", 3, false, 2, '.'};
+  const HeadingSyntax rule = MakeHeadingSyntax("//", ".");
   double scanBest = 1e9, lengthsBest = 1e9, encodeBest = 1e9;
   size_t found = 0, pokes = 0, bytes = 0;
   OutlineLengths lengths;

@@ -111,7 +111,7 @@ void BulkActions() {
   DeleteAllFiles();
   Pump();
   // The whole rebuild transfer as the link service runs it.
-  lstrcpyA(currentFileId, "1");
+  SetOutlineFileId("1");
   g_settings.autoExpandDepth = 1;
   double t0 = NowSeconds();
   BeginOutlineTransfer("bench.txt");
@@ -142,7 +142,7 @@ void BulkActions() {
 
 // A file of n headings in the tree, as a finished transfer leaves it.
 void LoadFile(int id, const char* name, const std::vector<std::string>& lines) {
-  lstrcpyA(currentFileId, std::to_string(id).c_str());
+  SetOutlineFileId(std::to_string(id).c_str());
   BeginOutlineTransfer(name);
   StartOutlineFile();
   for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
@@ -161,7 +161,7 @@ struct RebuildTimes {
 RebuildTimes RebuildFile1(const std::vector<std::string>& lines) {
   RebuildTimes t;
   double t0 = NowSeconds();
-  lstrcpyA(currentFileId, "1");
+  SetOutlineFileId("1");
   BeginOutlineTransfer("a.txt");
   Pump();
   StartOutlineFile();

@@ -14,6 +14,7 @@
 #include "bridge/terapad/terapad.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
+#include "common/owned_handle.h"
 #include "common/text_rules.h"
 
 namespace {
@@ -69,9 +70,8 @@ bool StartViewer() {
     if (CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                        nullptr, &startup, &process)) {
       // A viewer that does not become idle in time is left running.
-      started = WaitForInputIdle(process.hProcess, VIEWER_IDLE_WAIT_MS) == 0;
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
+      const COwnedHandle thread(process.hThread), child(process.hProcess);
+      started = WaitForInputIdle(child.Get(), VIEWER_IDLE_WAIT_MS) == 0;
     }
   }
   if (!started) ShowBridgeMessage("Sorakaneの起動に失敗しました。", CAPTION_START);
@@ -154,11 +154,10 @@ unsigned ViewerExtensions(CDdeClient& client) {
 }
 
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client) {
-  HeadingSyntax syntax;
-  client.Request(ITEM_GETMIDASHISTR, syntax.headingString);
-  client.Request(ITEM_GETRANKCHAR, syntax.rankChars);
-  syntax.lineStart = syntax.headingString.empty();
-  syntax.marker = syntax.headingString + syntax.rankChars;
+  std::string headingString, rankChars;
+  client.Request(ITEM_GETMIDASHISTR, headingString);
+  client.Request(ITEM_GETRANKCHAR, rankChars);
+  HeadingSyntax syntax = MakeHeadingSyntax(headingString, rankChars);
   AskHeadingRules(client, syntax);
   return syntax;
 }

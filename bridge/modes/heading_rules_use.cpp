@@ -1,6 +1,7 @@
 #include "bridge/modes/heading_rules_use.h"
 
 #include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/message_pump.h"
 #include "common/heading_rules.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
@@ -38,22 +39,18 @@ void AskHeadingRules(CDdeClient& client, HeadingSyntax& syntax) {
 }
 
 bool RefreshHeadingSyntax(CDdeClient& client, HeadingSyntax& syntax) {
-  HeadingSyntax fresh;
-  if (!AskRulesAnswer(client, &fresh.headingString, &fresh.rankChars, &fresh.rules)) return false;
-  fresh.lineStart = fresh.headingString.empty();
-  fresh.marker = fresh.headingString + fresh.rankChars;
-  syntax = fresh;
+  std::string headingString, rankChars;
+  HeadingRules rules;
+  if (!AskRulesAnswer(client, &headingString, &rankChars, &rules)) return false;
+  syntax = MakeHeadingSyntax(headingString, rankChars);
+  syntax.rules = rules;
   return true;
 }
 
 bool RulesOn(const HeadingSyntax& syntax) { return AnyHeadingRule(syntax.rules) && !syntax.rankChars.empty(); }
 
-HeadingSyntaxRule MarkerRuleOf(const HeadingSyntax& syntax) {
-  return HeadingSyntaxRule{syntax.marker, syntax.headingString.size(), syntax.rankChars, syntax.lineStart};
-}
-
 HeadingList SyntaxOutline(const HeadingSyntax& syntax, const char* text, size_t len) {
-  return BuildRuleOutline(text, len, MarkerRuleOf(syntax), syntax.rules);
+  return BuildRuleOutline(text, len, syntax);
 }
 
 bool FindPathInOutline(const HeadingList& outline, const std::string& path, size_t* lineStart) {
@@ -113,6 +110,20 @@ CRulesWatch::~CRulesWatch() {
 HANDLE CRulesWatch::WaitHandle() {
   if (m_event && !m_armed && WaitForSingleObject(m_event, 0) != WAIT_OBJECT_0) m_armed = true;
   return m_armed ? m_event : nullptr;
+}
+
+bool WaitStopOrChange(HANDLE stop, HANDLE change, DWORD timeoutMs) {
+  const HANDLE objects[2] = {stop, change};
+  const DWORD count = change ? 2 : 1;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    PumpPendingMessages();
+    const DWORD spent = GetTickCount() - start;
+    const DWORD left = spent >= timeoutMs ? 0 : timeoutMs - spent;
+    const DWORD wait = MsgWaitForMultipleObjects(count, objects, FALSE, left, QS_ALLINPUT);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED_0) return true;
+    if (wait != WAIT_OBJECT_0 + count) return false;  // the change, the time-out or a failure
+  }
 }
 
 bool CRulesWatch::TakeChange() {

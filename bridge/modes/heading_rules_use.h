@@ -23,7 +23,6 @@ void AskHeadingRules(CDdeClient& client, HeadingSyntax& syntax);
 bool RefreshHeadingSyntax(CDdeClient& client, HeadingSyntax& syntax);
 
 bool RulesOn(const HeadingSyntax& syntax);
-HeadingSyntaxRule MarkerRuleOf(const HeadingSyntax& syntax);
 // Every heading of the text as it is sent: marker headlines and rule
 // headlines, in text order (exactly the marker list with no rule on).
 HeadingList SyntaxOutline(const HeadingSyntax& syntax, const char* text, size_t len);
@@ -40,6 +39,10 @@ bool OutlinePathAbove(const HeadingList& outline, size_t bound, std::string& pat
 // The same for TeraPad's caret line, over the whole text.
 bool RuleHeadingPath(HWND pane, const HeadingSyntax& syntax, const char* text, size_t length, int caretLine,
                      std::string& path);
+
+// Waits at most timeoutMs for stop, dispatching meanwhile, as WaitPumping
+// does; change (may be null) ends the wait early. True when stop was set.
+bool WaitStopOrChange(HANDLE stop, HANDLE change, DWORD timeoutMs);
 
 // The viewer's event for a changed syntax, as a live bridge sees it: one
 // change is taken once, and the event is waited on again only after the

@@ -1,5 +1,7 @@
 #include "bridge/modes/link_lock.h"
 
+#include "bridge/terapad/message_pump.h"
+
 namespace {
 
 // The session's namespace: the viewer and its DDE service are one per
@@ -8,31 +10,11 @@ namespace {
 // which this user may not open, turn the lock off.
 const char LINK_LOCK_NAME[] = "Local\\Tobikane.ViewerLink";
 
-void DispatchWaiting() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
-// WaitForSingleObject would leave this thread's windows (the DDE library's
-// among them) unanswered for as long as the wait lasts.
-bool WaitPumping(HANDLE mutex, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    DispatchWaiting();
-    const DWORD spent = GetTickCount() - start;
-    const DWORD left = spent >= timeoutMs ? 0 : timeoutMs - spent;
-    const DWORD wait = MsgWaitForMultipleObjects(1, &mutex, FALSE, left, QS_ALLINPUT);
-    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED_0) return true;
-    if (wait != WAIT_OBJECT_0 + 1) return false;  // timed out or failed
-  }
-}
-
 }  // namespace
 
 CLinkLock::CLinkLock(DWORD timeoutMs) : m_mutex(CreateMutexA(nullptr, FALSE, LINK_LOCK_NAME)), m_held(false) {
+  // WaitForSingleObject would leave this thread's windows (the DDE
+  // library's among them) unanswered for as long as the wait lasts.
   if (m_mutex) m_held = WaitPumping(m_mutex, timeoutMs);
 }
 

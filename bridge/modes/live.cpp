@@ -14,10 +14,12 @@
 #include "bridge/modes/modes.h"
 #include "bridge/modes/outline_transfer.h"
 #include "bridge/terapad/dde_client.h"
+#include "bridge/terapad/message_pump.h"
 #include "bridge/terapad/terapad.h"
 #include "common/heading_list.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
+#include "common/owned_handle.h"
 
 namespace {
 
@@ -77,27 +79,6 @@ bool LookAt(HWND pane, bool measureLength, Signs* s) {
   if (!Ask(pane, EM_LINEFROMCHAR, static_cast<WPARAM>(0x7FFFFFFF), 0, &s->lastLine)) return false;
   if (!Ask(pane, EM_LINEINDEX, static_cast<WPARAM>(s->lastLine), 0, &s->lastLineStart)) return false;
   return !measureLength || Ask(pane, WM_GETTEXTLENGTH, 0, 0, &s->length);
-}
-
-// Waits up to ms for the stop event, dispatching what comes for the
-// thread's DDE windows meanwhile. True when the event was set; false at the
-// time-out and when `wake` (may be null) was set.
-bool WaitForStop(HANDLE stop, HANDLE wake, DWORD ms) {
-  const DWORD begin = GetTickCount();
-  const HANDLE handles[2] = {stop, wake};
-  const DWORD count = wake ? 2 : 1;
-  for (;;) {
-    const DWORD spent = GetTickCount() - begin;
-    if (spent >= ms) return false;
-    const DWORD r = MsgWaitForMultipleObjects(count, handles, FALSE, ms - spent, QS_ALLINPUT);
-    if (r == WAIT_OBJECT_0) return true;
-    if (r != WAIT_OBJECT_0 + count) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
 }
 
 class CLiveSession {
@@ -232,17 +213,13 @@ void RunLiveMode() {
     ShowBridgeMessage(MSG_NO_TERAPAD, CAPTION_ERROR);
     return;
   }
-  HANDLE stop = CreateEventA(nullptr, FALSE, FALSE, LiveEventName(g_teraPadWnd).c_str());
+  COwnedHandle stop(CreateEventA(nullptr, FALSE, FALSE, LiveEventName(g_teraPadWnd).c_str()));
   if (!stop) return;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    SetEvent(stop);
-    CloseHandle(stop);
+    SetEvent(stop.Get());
     return;
   }
-  if (!EnsureViewer()) {
-    CloseHandle(stop);
-    return;
-  }
+  if (!EnsureViewer()) return;
   {
     cls_TeraPad accessor(g_teraPadWnd);
     if (!accessor.EditorPane()) {
@@ -250,10 +227,11 @@ void RunLiveMode() {
     } else {
       CLiveSession session(accessor, FileIdText(accessor.MainWindow()));
       while (session.Poll()) {
-        if (WaitForStop(stop, session.SyntaxChangeEvent(), POLL_MS)) break;
+        // The thread's DDE windows are served while it waits; a changed
+        // syntax in the viewer ends the wait early.
+        if (WaitStopOrChange(stop.Get(), session.SyntaxChangeEvent(), POLL_MS)) break;
         if (!IsWindow(accessor.MainWindow()) || !ViewerWindowExists()) break;
       }
     }
   }
-  CloseHandle(stop);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bridge/modes/command_line.h"
-#include "common/heading_rules.h"
+#include "common/heading_syntax.h"
 
 class CDdeClient;
 class cls_TeraPad;
@@ -20,13 +20,6 @@ std::string FileIdText(HWND wnd);
 
 // How heading lines look, as the viewer answers on an open conversation;
 // texts stay empty when a request fails.
-struct HeadingSyntax {
-  std::string headingString;
-  std::string rankChars;
-  bool lineStart;       // a marker counts only at a line's start
-  std::string marker;   // heading string, then the rank characters
-  HeadingRules rules;   // all off unless the viewer answers its rules
-};
 // The two syntax requests, then the rules of a viewer that takes them.
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 // What the viewer takes beyond the link protocol (flags of

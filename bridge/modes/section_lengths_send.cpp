@@ -25,10 +25,8 @@ void PokeLengths(CDdeClient& client, const OutlineLengths& lengths) {
 void SendSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const OutlineDocument& document) {
   // Without the rank character the ranks the viewer counts are unknown.
   if (!document.text || syntax.rankChars.empty() || syntax.marker.empty()) return;
-  const HeadingRule rule{syntax.marker.data(), syntax.marker.size(), syntax.lineStart, syntax.headingString.size(),
-                         syntax.rankChars[0]};
   OutlineLengths lengths;
-  ComputeSectionLengths(document.text, document.textLength, rule, &lengths);
+  ComputeSectionLengths(document.text, document.textLength, syntax, &lengths);
   PokeLengths(client, lengths);
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "bridge/terapad/message_pump.h"
+
 namespace {
 
 constexpr DWORD kTransactionTimeoutMs = 60000;
@@ -12,17 +14,6 @@ constexpr DWORD kTransactionTimeoutMs = 60000;
 // The client accepts nothing from the server outside its own transactions.
 HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
   return nullptr;
-}
-
-// Under Wine an answered request is followed by a late acknowledgement that
-// spoils the next transaction unless it has been dispatched; on Windows the
-// queue is simply empty here.
-void PumpPendingMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
 }
 
 // Item string handle for one transaction, freed on every path.
@@ -92,6 +83,10 @@ void TakeLateAcknowledgement() {
   }
 }
 
+// Every transaction is preceded by PumpPendingMessages: under Wine an
+// answered request is followed by a late acknowledgement that spoils the
+// next transaction unless it has been dispatched; on Windows the queue is
+// simply empty there.
 // A poke or an execute: the text and its terminating NUL as data. Wine
 // returns a non-zero result even when the server refused; the
 // acknowledgement status says what really happened.

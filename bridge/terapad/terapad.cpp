@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bridge/terapad/get_version.h"
+#include "common/owned_handle.h"
 #include "common/text_rules.h"
 
 namespace {
@@ -147,20 +148,16 @@ char* cls_TeraPad::ReadSharedText() {
   char name[sizeof(kMapPrefix) + 16];
   snprintf(name, sizeof(name), "%s%u", kMapPrefix,
            static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_mainWindow)));
-  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      static_cast<DWORD>(mappingSize), name);
+  COwnedHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          static_cast<DWORD>(mappingSize), name));
   if (!mapping) return nullptr;
 
-  if (SendMessageA(m_mainWindow, kTextTransferMessage, 0, 0) == 0) {
-    CloseHandle(mapping);
-    return nullptr;
-  }
+  if (SendMessageA(m_mainWindow, kTextTransferMessage, 0, 0) == 0) return nullptr;
 
   char* buffer = static_cast<char*>(HeapAlloc(m_heap, HEAP_ZERO_MEMORY, n + 1));
-  const void* view = buffer ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  const void* view = buffer ? MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
   if (!view) {
     if (buffer) HeapFree(m_heap, 0, buffer);
-    CloseHandle(mapping);
     return nullptr;
   }
   // A mapping of that name made earlier by someone else may be smaller than
@@ -172,7 +169,6 @@ char* cls_TeraPad::ReadSharedText() {
   }
   memcpy(buffer, view, available);
   UnmapViewOfFile(view);
-  CloseHandle(mapping);
   return buffer;
 }
 

@@ -16,12 +16,8 @@ void Count(void* ctx, const char*, size_t) { ++*static_cast<size_t*>(ctx); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  HeadingSyntaxRule rule;
   const std::string headingString = in.ConsumeRandomLengthString(3);
-  rule.rankChars = in.ConsumeRandomLengthString(2);
-  rule.marker = headingString + rule.rankChars;
-  rule.headingStringLen = headingString.size();
-  rule.lineStart = headingString.empty();
+  const HeadingSyntax rule = MakeHeadingSyntax(headingString, in.ConsumeRandomLengthString(2));
   const std::string text = in.ConsumeRemainingBytesAsString();
 
   const HeadingList list = BuildHeadingList(text.data(), text.size(), rule);

@@ -337,14 +337,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The outline: markers alone with no rule on, in line order always.
-  const HeadingSyntaxRule marker{"//.", 2, ".", false};
+  HeadingSyntax marker = MakeHeadingSyntax("//", ".");
   const HeadingList plain = BuildHeadingList(text.data(), text.size(), marker);
-  const HeadingList none = BuildRuleOutline(text.data(), text.size(), marker, HeadingRules());
+  const HeadingList none = BuildRuleOutline(text.data(), text.size(), marker);
   if (none.size() != plain.size()) abort();
   for (size_t i = 0; i < none.size(); ++i) {
     if (none[i].line != plain[i].line || none[i].lineStart != plain[i].lineStart) abort();
   }
-  const HeadingList ruled = BuildRuleOutline(text.data(), text.size(), marker, rules);
+  marker.rules = rules;
+  const HeadingList ruled = BuildRuleOutline(text.data(), text.size(), marker);
   if (ruled.size() < plain.size() || ruled.size() > plain.size() + got.size()) abort();
   for (size_t i = 1; i < ruled.size(); ++i) {
     if (ruled[i].lineStart <= ruled[i - 1].lineStart) abort();

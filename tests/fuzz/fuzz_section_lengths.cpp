@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* exactMarker = static_cast<char*>(malloc(marker.size() ? marker.size() : 1));
   if (!marker.empty()) memcpy(exactMarker, marker.data(), marker.size());
 
-  const HeadingRule rule{exactMarker, marker.size(), lineStart, hsLen, rankChar};
+  // The scan itself is run on the exact marker below.
+  const HeadingSyntax rule{std::string(hsLen, 'h'), std::string(1, rankChar), lineStart, marker};
   OutlineLengths got;
   ComputeSectionLengths(exact, text.size(), rule, &got);
 

@@ -7,11 +7,11 @@
 
 namespace {
 
-HeadingSyntaxRule Rule(const std::string& headingString = "//", const std::string& rankChars = ".") {
-  return HeadingSyntaxRule{headingString + rankChars, headingString.size(), rankChars, headingString.empty()};
+HeadingSyntax Rule(const std::string& headingString = "//", const std::string& rankChars = ".") {
+  return MakeHeadingSyntax(headingString, rankChars);
 }
 
-HeadingList List(const std::string& text, const HeadingSyntaxRule& rule = Rule()) {
+HeadingList List(const std::string& text, const HeadingSyntax& rule = Rule()) {
   return BuildHeadingList(text.data(), text.size(), rule);
 }
 
@@ -45,7 +45,7 @@ TEST(HeadingList, FindsEveryHeadingWithItsLineAndRank) {
 TEST(HeadingList, LineEndsAndSyntaxes) {
   struct Case {
     std::string text;
-    HeadingSyntaxRule rule;
+    HeadingSyntax rule;
     std::vector<std::string> lines;
     std::vector<size_t> starts;
   };

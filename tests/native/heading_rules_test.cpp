@@ -231,12 +231,16 @@ TEST(HeadingRulesText, TheFirstMatchingRuleTakesALine) {
   EXPECT_EQ(Found("■第一章\n", kAll), (std::vector<std::string>{"3 1 1 ■第一章"}));
 }
 
-HeadingSyntaxRule Marker() { return HeadingSyntaxRule{"//.", 2, ".", false}; }
+HeadingSyntax Marker(const HeadingRules& rules = HeadingRules()) {
+  HeadingSyntax syntax = MakeHeadingSyntax("//", ".");
+  syntax.rules = rules;
+  return syntax;
+}
 
 std::vector<std::string> Outline(const std::string& utf8Text, const HeadingRules& rules) {
   const std::string text = Sj(utf8Text);
   std::vector<std::string> out;
-  for (const HeadingEntry& e : BuildRuleOutline(text.data(), text.size(), Marker(), rules)) {
+  for (const HeadingEntry& e : BuildRuleOutline(text.data(), text.size(), Marker(rules))) {
     out.push_back(std::to_string(e.lineStart) + " " + std::to_string(e.rank) + " " + Utf8(e.line));
   }
   return out;
@@ -255,7 +259,7 @@ TEST(RuleOutline, MarkersAndRulesMergeInTextOrderAndMarkersKeepTheirLines) {
 TEST(RuleOutline, NoRuleOnIsTheMarkerListItself) {
   const std::string text = Sj("第一章\n//.A\n# B\n//..C");
   const HeadingList plain = BuildHeadingList(text.data(), text.size(), Marker());
-  const HeadingList ruled = BuildRuleOutline(text.data(), text.size(), Marker(), HeadingRules());
+  const HeadingList ruled = BuildRuleOutline(text.data(), text.size(), Marker());
   ASSERT_EQ(ruled.size(), plain.size());
   for (size_t i = 0; i < plain.size(); ++i) {
     EXPECT_EQ(ruled[i].line, plain[i].line);
@@ -266,13 +270,14 @@ TEST(RuleOutline, NoRuleOnIsTheMarkerListItself) {
 
 TEST(RuleOutline, WithoutARankCharacterOnlyMarkersCount) {
   const std::string text = Sj("第一章\n");
-  HeadingSyntaxRule rule{"//", 2, "", false};
-  EXPECT_TRUE(BuildRuleOutline(text.data(), text.size(), rule, kChapters).empty());
+  HeadingSyntax syntax = MakeHeadingSyntax("//", "");
+  syntax.rules = kChapters;
+  EXPECT_TRUE(BuildRuleOutline(text.data(), text.size(), syntax).empty());
 }
 
 TEST(RuleOutline, SectionLengthsCutAtRuleHeadings) {
   const std::string text = Sj("前書き\n第一章\n一二三\n第一節\n四五\n第二章\nあ\n");
-  const HeadingList list = BuildRuleOutline(text.data(), text.size(), Marker(), kChapters);
+  const HeadingList list = BuildRuleOutline(text.data(), text.size(), Marker(kChapters));
   OutlineLengths lengths;
   ComputeSectionLengthsOf(text.data(), text.size(), OutlineHeadlines(list, 2, '.'), &lengths);
   ASSERT_EQ(lengths.sections.size(), 3u);

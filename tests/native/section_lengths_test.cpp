@@ -15,9 +15,9 @@
 
 namespace {
 
-HeadingRule DefaultRule() { return HeadingRule{"//.", 3, false, 2, '.'}; }
+HeadingSyntax DefaultRule() { return MakeHeadingSyntax("//", "."); }
 
-OutlineLengths Lengths(const std::string& text, const HeadingRule& rule = DefaultRule()) {
+OutlineLengths Lengths(const std::string& text, const HeadingSyntax& rule = DefaultRule()) {
   OutlineLengths out;
   ComputeSectionLengths(text.data(), text.size(), rule, &out);
   return out;
@@ -128,10 +128,10 @@ TEST(SectionLengths, SmallCases) {
 
 TEST(SectionLengths, HeadingLinesFoundAsTheScanFindsThem) {
   // Line-start mode (empty heading string): a marker further in is body.
-  const HeadingRule lineStart{".", 1, true, 0, '.'};
+  const HeadingSyntax lineStart = MakeHeadingSyntax("", ".");
   ExpectLengths(Lengths(".章\r\n .x\r\nabc\r\n..節\r\nde", lineStart), {L(8, 3), L(2, 1)}, L(8, 3), "line start");
   // A headline without a rank character is no heading in the viewer: body.
-  const HeadingRule noRank{"//", 2, false, 2, '.'};
+  const HeadingSyntax noRank{"//", ".", false, "//"};
   ExpectLengths(Lengths("//.A\r\n//xy\r\nz", noRank), {L(5, 2), L(0, 0)}, L(5, 2), "rank 0");
   // Ranks beyond 19 count as 19, as the viewer counts them.
   const std::string deep = "//" + std::string(21, '.') + "X";

@@ -5,10 +5,7 @@
 
 #include <string>
 
-extern char pendingRequest[256];
-extern char currentFileId[256];
-extern char currentFileText[256];
-extern int oneShotExpandRank;
+#include "viewer/link/outline_transfer.h"
 
 // Returns 0 when the service runs, -1 when DDEML could not be initialised.
 int StartDdeService();
@@ -25,10 +22,3 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData);
 bool CarryOutExecute(const char* command);
 // A poke's whole data as text, up to its first NUL or the end of the data.
 std::string ReadWholeText(HDDEDATA data);
-
-// The rebuild transaction (outline transfer).
-void BeginOutlineTransfer(const char* fileName);  // "__FileName__"
-void StartOutlineFile();                          // "__ReSetSTART__"
-void AddOutlineHeadline(const char* line);        // "__Headline__"
-void AddOutlineHeadlines(HDDEDATA data);          // "__HeadlineBulk__", read whole
-void EndOutlineTransfer();                        // "__ReSetEND__"

@@ -14,13 +14,7 @@
 #include "viewer/tree/tree.h"
 #include "viewer/link/section_lengths_item.h"
 
-char pendingRequest[256] = "__NOTHING__";
-char currentFileId[256];
-int oneShotExpandRank = -1;
-
 namespace {
-
-void ClearPendingRequest() { CopyBounded(pendingRequest, sizeof pendingRequest, REQ_NOTHING); }
 
 HTREEITEM SelectedTreeItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
 
@@ -39,12 +33,12 @@ std::string SelectedHeadingPath() {
 void SelectItemByPath(HDDEDATA data) {
   RestoreIfMinimized(g_hMainWnd);
   std::string path = ReadWholeText(data);
-  SelectHeadingByPath(g_hTree, currentFileId, path.c_str());
+  SelectHeadingByPath(g_hTree, OutlineTransfer().fileId, path.c_str());
 }
 
 bool ExpandCurrentFile(const char* depthText) {
   RestoreIfMinimized(g_hMainWnd);
-  HTREEITEM file = FindFileNode(ReadDecimal(currentFileId));
+  HTREEITEM file = FindFileNode(ReadDecimal(OutlineTransfer().fileId));
   if (!file) return false;
   TreeView_SelectItem(g_hTree, file);
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(ReadDecimal(depthText)), 0);
@@ -77,7 +71,7 @@ std::string AnswerRequest(const char* item) {
   if (strcmp(item, ITEM_HEADINGRULES) == 0) return HeadingRulesAnswer();
   std::string answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {
-    answer = pendingRequest;
+    answer = PendingRequest();
   } else if (strcmp(item, ITEM_GETMIDASHISTR) == 0) {
     answer = g_settings.headingString;
   } else if (strcmp(item, ITEM_GETRANKCHAR) == 0) {
@@ -100,7 +94,7 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
   if (strcmp(item, ITEM_FILENAME) == 0) {
     BeginOutlineTransfer(data);
   } else if (strcmp(item, ITEM_HIDEHANDLE) == 0) {
-    CopyBounded(currentFileId, sizeof currentFileId, data);
+    SetOutlineFileId(data);
   } else if (strcmp(item, ITEM_RESETSTART) == 0) {
     StartOutlineFile();
   } else if (strcmp(item, ITEM_HEADLINE) == 0) {
@@ -112,7 +106,7 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
   } else if (strcmp(item, ITEM_SELECTITEM) == 0) {
     SelectItemByPath(wholeData);
   } else if (strcmp(item, ITEM_SETEXPANDRANK) == 0) {
-    oneShotExpandRank = ReadDecimal(data);
+    SetOneShotExpandRank(ReadDecimal(data));
   } else if (strcmp(item, ITEM_EXPANDRANK) == 0) {
     return ExpandCurrentFile(data);
   } else if (strcmp(item, ITEM_DELETEFILE) == 0) {

@@ -10,11 +10,6 @@
 // "__LiveReSet__" and "__SelectItemQuiet__"; false for any other item.
 bool CarryOutLivePoke(const char* item, HDDEDATA wholeData);
 
-// The rebuild now being sent is a live one: set by "__LiveReSet__", dropped
-// by "__FileName__", used up by "__ReSetSTART__".
-void ForgetLiveRebuild();
-bool TakeLiveRebuild();
-
 // Every request, poke and execute the viewer carries out is counted.
 void CountLinkTransaction();
 std::string LinkCountText();

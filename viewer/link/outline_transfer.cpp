@@ -1,22 +1,31 @@
-// The rebuild transaction: an editor sends a file's name and ID, starts the
-// file node, sends its heading lines one by one and ends the transfer. The
-// viewer is busy (wait cursor) from the name to the end.
+// The rebuild transaction and its one record.
+#include "viewer/link/outline_transfer.h"
+
 #include <cstring>
 
 #include "common/text_rules.h"
-#include "viewer/link/link.h"
-#include "viewer/link/live_items.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
-#include "viewer/tree/tree_expansion_memory.h"
 #include "viewer/tree/tree_tools.h"
 
-char currentFileText[256];
+namespace {
+
+OutlineTransferRecord g_transfer;
+
+void CloseTransfer() {
+  g_transfer.open = false;
+  g_transfer.fileNode = nullptr;
+  std::vector<HTREEITEM>().swap(g_transfer.headlines);
+}
+
+}  // namespace
+
+const OutlineTransferRecord& OutlineTransfer() { return g_transfer; }
 
 void BeginOutlineTransfer(const char* fileName) {
-  CopyBounded(currentFileText, sizeof currentFileText, fileName);
-  ForgetLiveRebuild();
+  CopyBounded(g_transfer.fileText, sizeof g_transfer.fileText, fileName);
+  g_transfer.live = false;
   // A transfer left open shows what it got; this one holds drawing off again
   // where its headings would cost drawing.
   ResumeTreeDrawing(g_hTree);
@@ -24,34 +33,81 @@ void BeginOutlineTransfer(const char* fileName) {
   SetStatusText("再構成中");
 }
 
+void SetOutlineFileId(const char* fileId) { CopyBounded(g_transfer.fileId, sizeof g_transfer.fileId, fileId); }
+
+void MarkLiveRebuild() { g_transfer.live = true; }
+
 void StartOutlineFile() {
   // A live rebuild follows the writer's typing: it leaves the window as it is
   // and always keeps what the user had opened.
-  const bool live = TakeLiveRebuild();
+  const bool live = g_transfer.live;
+  g_transfer.live = false;
   if (!live) RestoreIfMinimized(g_hMainWnd);
   if (live || g_settings.keepExpansion)
-    RememberExpansion(ReadDecimal(currentFileId));
+    RememberExpansion(ReadDecimal(g_transfer.fileId), &g_transfer.expansion);
   else
-    ForgetExpansion();
+    g_transfer.expansion = ExpansionNote();
   char composed[256];
   // The ID stays whole so that the node can be found again; a long name is
   // shortened instead.
-  ComposeFileNodeText(currentFileText, currentFileId, composed, sizeof composed);
-  CopyBounded(currentFileText, sizeof currentFileText, composed);
+  ComposeFileNodeText(g_transfer.fileText, g_transfer.fileId, composed, sizeof composed);
+  CopyBounded(g_transfer.fileText, sizeof g_transfer.fileText, composed);
   // The node starts collapsed, so its headings go below collapsed parents,
   // which costs no drawing; headings that go below expanded ones hold drawing
   // off (tree_redraw.cpp).
-  InsertOutlineItem(g_hTree, true, currentFileText);
+  InsertOutlineItem(g_hTree, true, g_transfer.fileText);
 }
 
 void AddOutlineHeadline(const char* line) { InsertOutlineItem(g_hTree, false, line); }
 
 void EndOutlineTransfer() {
-  NoteOutlineEnd();  // lengths belong inside the transfer
+  CloseTransfer();  // lengths belong inside the transfer
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
   ResumeTreeDrawing(g_hTree);
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth), 0);
-  RestoreExpansion();
+  RestoreExpansion(&g_transfer.expansion);
+}
+
+bool TakeSectionLengths(const char* data, size_t length) {
+  if (!g_transfer.open) return false;
+  return StoreSectionLengths(g_transfer.fileNode, g_transfer.headlines, data, length);
+}
+
+void InsertOutlineItem(HWND tree, bool isFileNode, const char* text) {
+  if (!tree) return;
+  // Texts are handled through 256-byte buffers: longer ones are cut where a
+  // character ends, so the tree never shows half a character.
+  if (!text) text = "";
+  char copy[ITEM_TEXT_SIZE];
+  CopyBoundedN(copy, sizeof copy, text, CharacterPrefix(text, strnlen(text, sizeof copy), sizeof copy - 1));
+  if (isFileNode) {
+    CloseTransfer();
+    HTREEITEM node = PlaceFileNode(tree, &g_transfer.levels, copy);
+    if (!node) return;
+    ToolsFileStarted(node);
+    g_transfer.open = true;
+    g_transfer.fileNode = node;
+  } else {
+    HTREEITEM item = PlaceHeadline(tree, &g_transfer.levels, copy);
+    if (g_transfer.open) g_transfer.headlines.push_back(item);
+  }
+}
+
+void OutlineItemRemoved(HTREEITEM item) {
+  if (!item) return;
+  ForgetLevelItem(&g_transfer.levels, item);
+  if (g_transfer.open && item == g_transfer.fileNode) CloseTransfer();
+  ToolsItemRemoved(item);
+}
+
+void ResetViewerState() {
+  SetBusy(false);
+  DeleteAllFiles();
+  ResumeTreeDrawing(g_hTree);
+  g_transfer = OutlineTransferRecord();
+  ClearPendingRequest();
+  SetOneShotExpandRank(-1);
+  SetStatusText("");
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/link_names.h"
-#include "viewer/tree/tree_tools.h"
+#include "viewer/link/outline_transfer.h"
 
 bool CarryOutSectionLengths(HDDEDATA data) {
   if (!data) return false;

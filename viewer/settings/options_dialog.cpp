@@ -9,8 +9,8 @@
 #include "common/text_rules.h"
 #include "viewer/res/resource.h"
 #include "viewer/settings/chooser_face.h"
+#include "common/ini_values.h"
 #include "viewer/settings/heading_rules_settings.h"
-#include "viewer/settings/ini_values.h"
 #include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/shell.h"
 

@@ -20,6 +20,9 @@ struct ViewerSettings {
 };
 
 extern ViewerSettings g_settings;
+// The values of keys absent from the settings file; the viewer starts with them.
+extern const ViewerSettings kDefaultSettings;
+extern const RECT kDefaultWindowRect;
 
 // Reads every key but [秀丸] フルパス from g_settingsPath; *windowRect
 // receives the stored rectangle.

@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "common/text_rules.h"
+#include "common/ini_values.h"
 #include "viewer/settings/heading_rules_settings.h"
-#include "viewer/settings/ini_values.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 
-ViewerSettings g_settings = {1, "//", ".", 0, "", 0, 0, 0x000000, 0xC0C0C0, 0x808080, 1, 1, 0, 0};
+// What a key that is absent from the file gives, and what the viewer starts with.
+const ViewerSettings kDefaultSettings = {1, "//", ".", 0, "", 0, 0, 0x000000, 0xC0C0C0, 0x808080, 1, 1, 0, 0};
+const RECT kDefaultWindowRect = {0, 0, 150, 300};
+
+ViewerSettings g_settings = kDefaultSettings;
 
 namespace {
 
@@ -76,33 +80,35 @@ void LoadSettings(RECT* windowRect) {
   // Drop any cached copy of the file, so that what is read is what the file
   // holds now (Wine keeps a deleted file's last contents otherwise).
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, g_settingsPath);
+  const RECT& dr = kDefaultWindowRect;
   RECT r;
-  r.left = ReadNumber(SEC_WINDOW, "left", 0);
-  r.top = ReadNumber(SEC_WINDOW, "top", 0);
-  r.right = ReadNumber(SEC_WINDOW, "right", 150);
-  r.bottom = ReadNumber(SEC_WINDOW, "bottom", 300);
+  r.left = ReadNumber(SEC_WINDOW, "left", dr.left);
+  r.top = ReadNumber(SEC_WINDOW, "top", dr.top);
+  r.right = ReadNumber(SEC_WINDOW, "right", dr.right);
+  r.bottom = ReadNumber(SEC_WINDOW, "bottom", dr.bottom);
   if (windowRect) *windowRect = r;
 
+  const ViewerSettings& d = kDefaultSettings;
   ViewerSettings& s = g_settings;
-  s.startKey = ReadNumber(SEC_EDITOR, KEY_STARTKEY, 1);
-  ReadText(SEC_HEADING, KEY_HEADINGSTR, "//", s.headingString, 255);
-  ReadText(SEC_HEADING, KEY_RANKCHAR, ".", s.rankChar, 9);
-  s.autoExpandDepth = ReadNumber(SEC_TREE, KEY_DEPTH, 0);
-  ReadText(SEC_TREE, KEY_FONTNAME, "", s.fontName, 254);
-  s.fontHeight = ReadNumber(SEC_TREE, KEY_FONTHEIGHT, 0);
-  s.fontCharset = ReadNumber(SEC_TREE, KEY_FONTCHARSET, 0);
-  s.textColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_TEXTCOLOR, 0x000000));
-  s.backColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_BACKCOLOR, 0xC0C0C0));
-  s.lineColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_LINECOLOR, 0x808080));
-  s.keepExpansion = ReadNumber(SEC_TREE, KEY_KEEPEXPANSION, 0) != 0 ? 1 : 0;
-  s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, 1);
-  s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, 1);
-  s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, 0);
+  s.startKey = ReadNumber(SEC_EDITOR, KEY_STARTKEY, d.startKey);
+  ReadText(SEC_HEADING, KEY_HEADINGSTR, d.headingString, s.headingString, 255);
+  ReadText(SEC_HEADING, KEY_RANKCHAR, d.rankChar, s.rankChar, 9);
+  s.autoExpandDepth = ReadNumber(SEC_TREE, KEY_DEPTH, d.autoExpandDepth);
+  ReadText(SEC_TREE, KEY_FONTNAME, d.fontName, s.fontName, 254);
+  s.fontHeight = ReadNumber(SEC_TREE, KEY_FONTHEIGHT, d.fontHeight);
+  s.fontCharset = ReadNumber(SEC_TREE, KEY_FONTCHARSET, d.fontCharset);
+  s.textColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_TEXTCOLOR, static_cast<int32_t>(d.textColor)));
+  s.backColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_BACKCOLOR, static_cast<int32_t>(d.backColor)));
+  s.lineColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_LINECOLOR, static_cast<int32_t>(d.lineColor)));
+  s.keepExpansion = ReadNumber(SEC_TREE, KEY_KEEPEXPANSION, d.keepExpansion) != 0 ? 1 : 0;
+  s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, d.activateEditorAfterJump);
+  s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, d.linkWithEditor);
+  s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, d.topmost);
   LoadHeadingRules();
 }
 
 void SaveSettings(HWND mainWnd) {
-  RECT r = {0, 0, 150, 300};
+  RECT r = kDefaultWindowRect;
   WINDOWPLACEMENT wp = {};
   wp.length = sizeof wp;
   if (mainWnd && (IsIconic(mainWnd) || IsZoomed(mainWnd)) && GetWindowPlacement(mainWnd, &wp)) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
-#include "viewer/settings/ini_values.h"
+#include "common/ini_values.h"
 #include "viewer/shell/shell.h"
 
 namespace {

@@ -2,6 +2,9 @@
 // and status line, layout, and the start-up and shutdown orders.
 #include <shlwapi.h>
 
+#include <iterator>
+
+#include "common/owned_handle.h"
 #include "hikite/hikite.h"
 #include "viewer/link/link.h"
 #include "viewer/res/resource.h"
@@ -29,7 +32,7 @@ struct ToolButton {
   const char* tip;
 };
 
-const ToolButton kButtons[8] = {
+const ToolButton kButtons[] = {
     {0, IDM_REBUILD, "再構築"},
     {1, IDM_DELETE, "このファイルを削除"},
     {2, IDM_OPTION, "オプション設定"},
@@ -39,9 +42,16 @@ const ToolButton kButtons[8] = {
     {6, IDM_EXPANDALL, "ツリーを展開"},
     {7, IDM_HELP, "ヘルプ"},
 };
+const int kButtonCount = static_cast<int>(std::size(kButtons));
+// The toolbar bitmap holds one 16 x 16 image per button.
+const int kButtonImageSize = 16;
+const int kTreeImageSize = 16;
 
 // The image list order is the tree's image index: file, ranks 1 to 9, deeper.
-const int kTreeIcons[11] = {IDI_FILE, 305, 306, 307, 308, 309, 310, 311, 312, 313, IDI_FOLDER};
+const int kTreeIcons[] = {IDI_FILE,      IDI_RANK1,     IDI_RANK1 + 1, IDI_RANK1 + 2, IDI_RANK1 + 3, IDI_RANK1 + 4,
+                          IDI_RANK1 + 5, IDI_RANK1 + 6, IDI_RANK1 + 7, IDI_RANK9,     IDI_FOLDER};
+static_assert(std::size(kTreeIcons) == DEEPEST_RANK_IMAGE + 1, "one icon per image index of the tree");
+static_assert(IDI_RANK1 + 8 == IDI_RANK9, "the rank icons are numbered in a row");
 
 void LocateSettingsFile() {
   char module[MAX_PATH] = "";
@@ -56,7 +66,7 @@ void LocateSettingsFile() {
 // moves buttons to another row whenever the width changes.
 void PlaceToolbarTips() {
   if (!g_hToolbar || !g_hToolbarTip) return;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kButtonCount; ++i) {
     TOOLINFOA ti = {};
     ti.cbSize = sizeof ti;
     ti.hwnd = g_hToolbar;
@@ -67,16 +77,16 @@ void PlaceToolbarTips() {
 }
 
 void CreateToolbar(HWND hwnd) {
-  TBBUTTON buttons[8] = {};
-  for (int i = 0; i < 8; ++i) {
+  TBBUTTON buttons[std::size(kButtons)] = {};
+  for (int i = 0; i < kButtonCount; ++i) {
     buttons[i].iBitmap = kButtons[i].image;
     buttons[i].idCommand = kButtons[i].command;
     buttons[i].fsState = TBSTATE_ENABLED;
     buttons[i].fsStyle = TBSTYLE_BUTTON;
   }
   g_hToolbar = CreateToolbarEx(hwnd, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_WRAPABLE | TBSTYLE_FLAT,
-                               IDC_TOOLBAR, 8, g_hInst, IDB_TOOLBAR, buttons, 8, 0, 0, 16, 16,
-                               sizeof(TBBUTTON));
+                               IDC_TOOLBAR, kButtonCount, g_hInst, IDB_TOOLBAR, buttons, kButtonCount, 0, 0,
+                               kButtonImageSize, kButtonImageSize, sizeof(TBBUTTON));
   if (!g_hToolbar) return;
   // Without a class cursor the main window's cursor stays in force over the bar.
   SetClassLongPtrA(g_hToolbar, GCLP_HCURSOR, 0);
@@ -84,7 +94,7 @@ void CreateToolbar(HWND hwnd) {
   g_hToolbarTip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, g_hInst, nullptr);
   if (!g_hToolbarTip) return;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kButtonCount; ++i) {
     TOOLINFOA ti = {};
     ti.cbSize = sizeof ti;
     ti.uFlags = TTF_SUBCLASS;
@@ -121,10 +131,10 @@ void CreateStatusLine(HWND hwnd) {
 }
 
 void CreateImageList() {
-  g_hImageList = ImageList_Create(16, 16, ILC_COLOR4 | ILC_MASK, 2, 1);
+  g_hImageList = ImageList_Create(kTreeImageSize, kTreeImageSize, ILC_COLOR4 | ILC_MASK, 2, 1);
   if (!g_hImageList) return;
   for (int id : kTreeIcons) {
-    HICON icon = static_cast<HICON>(LoadImageA(g_hInst, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
+    HICON icon = static_cast<HICON>(LoadImageA(g_hInst, MAKEINTRESOURCEA(id), IMAGE_ICON, kTreeImageSize, kTreeImageSize, 0));
     if (!icon) continue;
     ImageList_AddIcon(g_hImageList, icon);
     DestroyIcon(icon);
@@ -236,8 +246,7 @@ void OnDestroy() {
 LRESULT OnNotify(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
   if (hdr && hdr->hwndFrom == g_hTree && hdr->code == TVN_DELETEITEMA) {
-    OnTreeItemDeleted(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemOld.hItem);
-    ForgetTreeToolsItem(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemOld.hItem);
+    OutlineItemRemoved(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemOld.hItem);
   }
   return DefWindowProcA(hwnd, WM_NOTIFY, wParam, lParam);
 }
@@ -329,8 +338,8 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
   g_hInst = hInst;
   // An abandoned turn (a start that died while creating) is a turn too. A
   // start that cannot get its turn in time goes on without it.
-  HANDLE turn = CreateMutexA(nullptr, FALSE, START_MUTEX_NAME);
-  DWORD waited = turn ? WaitForSingleObject(turn, START_TURN_WAIT_MS) : WAIT_FAILED;
+  const COwnedHandle turn(CreateMutexA(nullptr, FALSE, START_MUTEX_NAME));
+  DWORD waited = turn ? WaitForSingleObject(turn.Get(), START_TURN_WAIT_MS) : WAIT_FAILED;
   bool ownTurn = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 
   HWND hwnd = nullptr;
@@ -340,8 +349,7 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
   } else {
     hwnd = CreateMainWindow(hInst, nCmdShow);
   }
-  if (ownTurn) ReleaseMutex(turn);
-  if (turn) CloseHandle(turn);
+  if (ownTurn) ReleaseMutex(turn.Get());
   return hwnd;
 }
 

@@ -14,17 +14,10 @@ namespace {
 // Text and dummy mark in one message: under Wine every message that names an
 // item looks for it among all items, which a long outline feels.
 void ReadLine(HWND tree, HTREEITEM item, OutlineLine* line) {
-  char text[ITEM_TEXT_SIZE] = "";
-  TVITEMA tvi = {};
-  tvi.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
-  tvi.hItem = item;
-  tvi.pszText = text;
-  tvi.cchTextMax = sizeof text;
-  if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi))) return;
-  line->dummy = tvi.lParam == 1;
-  // The control may answer with a pointer of its own instead of filling ours.
-  const char* shown = tvi.pszText ? tvi.pszText : text;
-  if (!line->dummy) line->text.assign(shown, strnlen(shown, ITEM_TEXT_SIZE - 1));
+  TreeItem read;
+  if (!ReadTreeItem(tree, item, ITEM_TEXT | ITEM_DATA, &read)) return;
+  line->dummy = read.IsDummy();
+  if (!line->dummy) line->text = read.text;
 }
 
 void CollectLines(HWND tree, HTREEITEM first, int depth, std::vector<OutlineLine>* out) {

@@ -10,45 +10,19 @@ namespace {
 
 std::unordered_map<HTREEITEM, SectionLength> g_lengths;  // headings and file nodes
 
-// The transfer whose lengths may still arrive: its file node and, in order,
-// the item each of its headlines became.
-struct OpenTransfer {
-  bool open = false;
-  HTREEITEM file = nullptr;
-  std::vector<HTREEITEM> headlines;
-};
-OpenTransfer g_transfer;
-
-void CloseTransfer() {
-  g_transfer.open = false;
-  g_transfer.file = nullptr;
-  std::vector<HTREEITEM>().swap(g_transfer.headlines);
-}
-
 }  // namespace
 
-void NoteOutlineFileStart(HTREEITEM fileNode) {
-  CloseTransfer();
+void ToolsFileStarted(HTREEITEM fileNode) {
   if (!fileNode) return;
   // A file sent again without lengths must not keep the old totals; its old
   // headings went with their items.
   g_lengths.erase(fileNode);
   ForgetSectionTipItem(fileNode);  // a tip shown for it would be out of date
-  g_transfer.open = true;
-  g_transfer.file = fileNode;
 }
 
-void NoteOutlineHeadline(HTREEITEM itemOrNull) {
-  if (g_transfer.open) g_transfer.headlines.push_back(itemOrNull);
-}
-
-void NoteOutlineEnd() { CloseTransfer(); }
-
-bool TakeSectionLengths(const char* data, size_t length) {
-  if (!g_transfer.open) return false;
+bool StoreSectionLengths(HTREEITEM file, const std::vector<HTREEITEM>& items, const char* data, size_t length) {
   SectionLengthsPoke poke;
   if (!ParseSectionLengths(data, length, &poke)) return false;
-  const std::vector<HTREEITEM>& items = g_transfer.headlines;
   if (poke.kind == 'H') {
     for (size_t i = 0; i < poke.entries.size(); ++i) {
       size_t index = static_cast<size_t>(poke.first) + i;
@@ -64,8 +38,8 @@ bool TakeSectionLengths(const char* data, size_t length) {
       if (item) g_lengths.erase(item);
     return false;
   }
-  g_lengths[g_transfer.file] = poke.total;
-  ForgetSectionTipItem(g_transfer.file);
+  g_lengths[file] = poke.total;
+  ForgetSectionTipItem(file);
   return true;
 }
 
@@ -81,10 +55,9 @@ void CarrySectionLength(HTREEITEM from, HTREEITEM to) {
   if (it != g_lengths.end()) g_lengths[to] = it->second;
 }
 
-void ForgetTreeToolsItem(HTREEITEM item) {
+void ToolsItemRemoved(HTREEITEM item) {
   if (!item) return;
   g_lengths.erase(item);
-  if (g_transfer.open && item == g_transfer.file) CloseTransfer();
   ForgetSectionTipItem(item);
   ForgetSearchItem(item);
 }

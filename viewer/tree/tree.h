@@ -6,18 +6,12 @@
 #include <cstdint>
 #include <string>
 
-// Image indices: 0 file node, 1 to 9 rank 1 to 9, 10 rank 10 and deeper.
-inline int ImageOfRank(int rank) { return rank <= 9 ? rank : 10; }
+#include "viewer/tree/tree_item.h"
 
 // The style the tree is created with; the pan drag uses it with TVS_NOTOOLTIPS.
 inline constexpr LONG TREE_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | TVS_HASBUTTONS |
                                    TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
 
-// Items texts are read through 256-byte buffers.
-inline constexpr int ITEM_TEXT_SIZE = 256;
-
-extern HTREEITEM levelSlots[20];
-extern int lastRank;
 extern WNDPROC g_prevTreeProc;
 
 // Model and item texts.
@@ -30,12 +24,6 @@ int32_t FileIdOfItem(HTREEITEM item);
 HTREEITEM FileNodeOfItem(HTREEITEM item);
 HTREEITEM FindFileNode(int32_t fileId);
 void DeleteChildren(HTREEITEM item);
-
-// Insertion by rank.
-void FillMissingLevels(HWND tree, int fromRank, int toRank);
-void InsertOutlineItem(HWND tree, bool isFileNode, const char* text);
-// Called for TVN_DELETEITEM: no insertion slot may keep a removed item.
-void OnTreeItemDeleted(HTREEITEM item);
 
 // Drawing held off while headings go in (tree_redraw.cpp). A heading placed
 // below an expanded parent holds it; the end of a transfer, the start of the
@@ -54,6 +42,13 @@ bool ItemTextEquals(HWND tree, HTREEITEM item, const char* text);
 HTREEITEM FindChildHeading(HWND tree, HTREEITEM parent, const char* line);
 void SelectHeadingByPath(HWND tree, const char* fileIdText, const char* path);
 
+// The pending request an editor fetches with "__Request__" once the start
+// key has woken it: one of "__NOTHING__", "__ReSet__", "__MidashiJump__".
+// The tree's commands set it; the link service answers and clears it.
+const char* PendingRequest();
+void SetPendingRequest(const char* request);
+void ClearPendingRequest();
+
 // Commands.
 void RequestRebuild();
 void ActivateEditorOfItem(HWND owner, HTREEITEM item);
@@ -71,6 +66,11 @@ HTREEITEM CollapseFile();
 void ExpandAll();
 void ExpandRank(int depth);
 void RebuildExpand(int depth);
+// The depth of the next expansion by rank when it is deeper than asked
+// ("__SetExpandRank__", or a rebuild-and-expand command); 0 leaves the file
+// collapsed, -1 is none. Used up by that expansion.
+void SetOneShotExpandRank(int depth);
+int OneShotExpandRank();
 void FileUp();
 void FileDown();
 // Copies one item (text, images, data, children mark, expanded state) into

@@ -1,12 +1,13 @@
 // Collapsing, expanding and moving one file at a time: the file of the
 // selected item. None of them ever acts on the whole tree.
 #include "common/text_rules.h"
-#include "viewer/link/link.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
+
+int g_oneShotExpandRank = -1;
 
 // Expanding, collapsing or copying item by item with redraw on recomputes the
 // visible order and the scroll bars at every step (very slow under Wine); the
@@ -41,24 +42,23 @@ struct ItemCopy {
 // Text (at most 255 bytes), images, item data, children indicator and, when
 // asked, the expanded state.
 bool ReadForCopy(HTREEITEM source, bool withState, ItemCopy* copy) {
-  copy->text[0] = '\0';
+  TreeItem read;
+  const unsigned parts = ITEM_TEXT | ITEM_IMAGES | ITEM_DATA | ITEM_CHILDREN | (withState ? ITEM_EXPANDED : 0u);
+  if (!ReadTreeItem(g_hTree, source, parts, &read)) return false;
+  CopyBounded(copy->text, sizeof copy->text, read.text);
   TVITEMA& tvi = copy->item;
   tvi = TVITEMA();
-  tvi.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+  tvi.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+  tvi.pszText = copy->text;
+  tvi.iImage = read.image;
+  tvi.iSelectedImage = read.selectedImage;
+  tvi.lParam = read.data;
+  tvi.cChildren = read.children;
   if (withState) {
     tvi.mask |= TVIF_STATE;
     tvi.stateMask = TVIS_EXPANDED;
+    tvi.state = read.expanded ? TVIS_EXPANDED : 0;
   }
-  tvi.hItem = source;
-  tvi.pszText = copy->text;
-  tvi.cchTextMax = ITEM_TEXT_SIZE;
-  if (!SendMessageA(g_hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi))) return false;
-  if (tvi.pszText != copy->text) CopyBounded(copy->text, sizeof copy->text, tvi.pszText);
-  copy->text[ITEM_TEXT_SIZE - 1] = '\0';
-  tvi.pszText = copy->text;
-  tvi.mask &= ~TVIF_HANDLE;
-  tvi.hItem = nullptr;
-  if (withState) tvi.state &= TVIS_EXPANDED;
   return true;
 }
 
@@ -143,11 +143,15 @@ void ExpandAll() {
   TreeView_SelectItem(g_hTree, sel);
 }
 
+void SetOneShotExpandRank(int depth) { g_oneShotExpandRank = depth; }
+
+int OneShotExpandRank() { return g_oneShotExpandRank; }
+
 void ExpandRank(int depth) {
   RedrawHold hold(g_hTree);
   HTREEITEM file = CollapseFile();
-  const int oneShot = oneShotExpandRank;
-  oneShotExpandRank = -1;
+  const int oneShot = g_oneShotExpandRank;
+  g_oneShotExpandRank = -1;
   if (!file || oneShot == 0 || depth == 0) return;
   if (oneShot > depth) depth = oneShot;
   ExpandToDepth(TreeView_GetChild(g_hTree, file), depth);
@@ -155,7 +159,7 @@ void ExpandRank(int depth) {
 }
 
 void RebuildExpand(int depth) {
-  oneShotExpandRank = depth;
+  g_oneShotExpandRank = depth;
   RequestRebuild();
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/link_names.h"
 #include "common/text_rules.h"
-#include "viewer/link/link.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
@@ -38,9 +37,9 @@ void ActivateEditor(HWND w) {
   }
 }
 
-HTREEITEM SelectedItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
+char g_pendingRequest[256] = "__NOTHING__";
 
-void SetPendingRequest(const char* request) { CopyBounded(pendingRequest, sizeof pendingRequest, request); }
+HTREEITEM SelectedItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
 
 // One space for a level without a heading line, the full heading line otherwise.
 void AppendSegment(HWND tree, HTREEITEM item, std::string* out) {
@@ -54,6 +53,12 @@ void AppendSegment(HWND tree, HTREEITEM item, std::string* out) {
 }
 
 }  // namespace
+
+const char* PendingRequest() { return g_pendingRequest; }
+
+void SetPendingRequest(const char* request) { CopyBounded(g_pendingRequest, sizeof g_pendingRequest, request); }
+
+void ClearPendingRequest() { SetPendingRequest(REQ_NOTHING); }
 
 void RequestRebuild() {
   HTREEITEM sel = SelectedItem();

@@ -8,22 +8,6 @@
 
 namespace {
 
-// An item is named by the chain of its ancestors' texts and its own, each
-// with its place among the siblings of the same text (so equal titles under
-// one parent stay apart) and with a mark for a level without a heading line.
-// A line break cannot occur in an item's text: it parts the levels.
-struct Memory {
-  bool active = false;
-  int32_t fileId = 0;
-  bool fileHadChildren = false;
-  bool fileExpanded = false;
-  std::unordered_map<std::string, bool> branches;  // items with children: expanded or not
-  bool selectionNoted = false;
-  int32_t selectedFileId = 0;
-  std::string selectedKey;  // empty: the file node itself
-};
-Memory g_memory;
-
 struct WalkedItem {
   HTREEITEM item;
   const std::string& key;
@@ -34,19 +18,11 @@ struct WalkedItem {
 template <class Visit>
 void WalkChildren(HWND tree, HTREEITEM parent, const std::string& parentKey, Visit& visit) {
   std::unordered_map<std::string, int> seen;
-  char text[ITEM_TEXT_SIZE];
+  TreeItem read;
   for (HTREEITEM item = TreeView_GetChild(tree, parent); item; item = TreeView_GetNextSibling(tree, item)) {
-    TVITEMA tv = {};
-    tv.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_STATE | TVIF_PARAM;
-    tv.hItem = item;
-    tv.pszText = text;
-    tv.cchTextMax = sizeof text;
-    tv.stateMask = TVIS_EXPANDED;
-    text[0] = '\0';
-    if (!TreeView_GetItem(tree, &tv)) continue;
-    text[sizeof text - 1] = '\0';
-    std::string own(tv.lParam == 1 ? "d" : "h");
-    own += text;
+    if (!ReadTreeItem(tree, item, ITEM_TEXT | ITEM_EXPANDED | ITEM_DATA, &read)) continue;
+    std::string own(read.IsDummy() ? "d" : "h");
+    own += read.text;
     const int place = seen[own]++;
     std::string key = parentKey;
     key += '\n';
@@ -54,7 +30,7 @@ void WalkChildren(HWND tree, HTREEITEM parent, const std::string& parentKey, Vis
     key += '#';
     key += std::to_string(place);
     HTREEITEM child = TreeView_GetChild(tree, item);
-    visit(WalkedItem{item, key, child != nullptr, (tv.state & TVIS_EXPANDED) != 0});
+    visit(WalkedItem{item, key, child != nullptr, read.expanded});
     if (child) WalkChildren(tree, item, key, visit);
   }
 }
@@ -86,14 +62,12 @@ HTREEITEM FindByKey(HWND tree, HTREEITEM file, const std::string& key) {
 
 }  // namespace
 
-void ForgetExpansion() { g_memory = Memory(); }
-
-void RememberExpansion(int32_t fileId) {
-  ForgetExpansion();
+void RememberExpansion(int32_t fileId, ExpansionNote* note) {
+  *note = ExpansionNote();
   HWND tree = g_hTree;
   HTREEITEM file = tree ? FindFileNode(fileId) : nullptr;
   if (!file) return;
-  Memory& m = g_memory;
+  ExpansionNote& m = *note;
   m.active = true;
   m.fileId = fileId;
   m.fileHadChildren = TreeView_GetChild(tree, file) != nullptr;
@@ -124,9 +98,9 @@ void RememberExpansion(int32_t fileId) {
   WalkChildren(tree, file, std::string(), visit);
 }
 
-void RestoreExpansion() {
-  Memory m = std::move(g_memory);
-  ForgetExpansion();
+void RestoreExpansion(ExpansionNote* note) {
+  ExpansionNote m = std::move(*note);
+  *note = ExpansionNote();
   HWND tree = g_hTree;
   HTREEITEM file = m.active && tree ? FindFileNode(m.fileId) : nullptr;
   if (!file) return;

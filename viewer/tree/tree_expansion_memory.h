@@ -1,16 +1,32 @@
 // What the user had opened in a file's outline, kept across one rebuild of
 // that file: the branches that were expanded or collapsed and the selected
-// heading, found again afterwards by their heading paths.
+// heading, found again afterwards by their heading paths. The note is the
+// caller's (the outline transfer's record).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+
+// An item is named by the chain of its ancestors' texts and its own, each
+// with its place among the siblings of the same text (so equal titles under
+// one parent stay apart) and with a mark for a level without a heading line.
+// A line break cannot occur in an item's text: it parts the levels.
+struct ExpansionNote {
+  bool active = false;
+  int32_t fileId = 0;
+  bool fileHadChildren = false;
+  bool fileExpanded = false;
+  std::unordered_map<std::string, bool> branches;  // items with children: expanded or not
+  bool selectionNoted = false;
+  int32_t selectedFileId = 0;
+  std::string selectedKey;  // empty: the file node itself
+};
 
 // Takes note of the file's branches and of the selection, before the file is
 // emptied. Nothing is noted when the file is not in the tree.
-void RememberExpansion(int32_t fileId);
-// Drops what was noted.
-void ForgetExpansion();
+void RememberExpansion(int32_t fileId, ExpansionNote* note);
 // After the rebuild has expanded the file to the configured depth: every
 // branch noted that exists again (the same heading path) gets its state
 // back, new branches keep the depth's; the selection returns to the heading
 // noted when it still exists. Then drops the note.
-void RestoreExpansion();
+void RestoreExpansion(ExpansionNote* note);

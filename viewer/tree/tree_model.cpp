@@ -7,42 +7,16 @@
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
 
-namespace {
-
-// Image index of an item; -1 when the item cannot be read.
-int ImageOf(HWND tree, HTREEITEM item) {
-  TVITEMA tvi = {};
-  tvi.mask = TVIF_HANDLE | TVIF_IMAGE;
-  tvi.hItem = item;
-  if (!item || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi))) return -1;
-  return tvi.iImage;
-}
-
-}  // namespace
-
 bool IsDummyHeading(HWND tree, HTREEITEM item) {
-  TVITEMA tvi = {};
-  tvi.mask = TVIF_HANDLE | TVIF_PARAM;
-  tvi.hItem = item;
-  if (!item || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi))) return false;
-  return tvi.lParam == 1;
+  TreeItem read;
+  return ReadTreeItem(tree, item, ITEM_DATA, &read) && read.IsDummy();
 }
 
 bool ReadItemText(HWND tree, HTREEITEM item, char* text) {
-  text[0] = '\0';
-  TVITEMA tvi = {};
-  tvi.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE;
-  tvi.hItem = item;
-  tvi.pszText = text;
-  tvi.cchTextMax = ITEM_TEXT_SIZE;
-  if (!item || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi))) {
-    text[0] = '\0';
-    return false;
-  }
-  // The control may answer with a pointer of its own instead of filling ours.
-  if (tvi.pszText != text) CopyBounded(text, ITEM_TEXT_SIZE, tvi.pszText);
-  text[ITEM_TEXT_SIZE - 1] = '\0';
-  return tvi.iImage != 0;
+  TreeItem read;
+  const bool ok = ReadTreeItem(tree, item, ITEM_TEXT | ITEM_IMAGES, &read);
+  CopyBounded(text, ITEM_TEXT_SIZE, read.text);
+  return ok && !read.IsFileNode();
 }
 
 void ComposeHeadingLine(HWND tree, HTREEITEM item, char* text) {
@@ -79,9 +53,9 @@ int32_t ParseFileId(const char* fileNodeText) { return ParseFileIdText(fileNodeT
 HTREEITEM FileNodeOfItem(HTREEITEM item) {
   HWND tree = g_hTree;
   while (item) {
-    int image = ImageOf(tree, item);
-    if (image == 0) return item;
-    if (image < 0) return nullptr;
+    TreeItem read;
+    if (!ReadTreeItem(tree, item, ITEM_IMAGES, &read) || read.image < 0) return nullptr;
+    if (read.IsFileNode()) return item;
     item = TreeView_GetParent(tree, item);
   }
   return nullptr;

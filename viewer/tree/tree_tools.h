@@ -6,25 +6,28 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "common/section_lengths.h"
 
-// Section lengths, kept beside the tree by item handle. A transfer's
-// headlines are noted in arrival order, so that the n-th length sent goes to
-// the item the n-th headline became. Files whose sender sends no lengths
-// simply have none.
-void NoteOutlineFileStart(HTREEITEM fileNode);
-void NoteOutlineHeadline(HTREEITEM itemOrNull);  // null: the line placed no item
-void NoteOutlineEnd();
+// What the tools learn of the outline: the outline transfer tells them that a
+// file has started (its node emptied and about to be filled again), and the
+// tree's removal notification that an item has gone (nothing keeps its
+// handle). Nothing else calls into the tools from inside insertion.
+void ToolsFileStarted(HTREEITEM fileNode);
+void ToolsItemRemoved(HTREEITEM item);
+
+// Section lengths, kept beside the tree by item handle. The transfer keeps
+// its headlines' items in arrival order (items: null where a line placed
+// none), so that the n-th length sent goes to the item the n-th headline
+// became. Files whose sender sends no lengths simply have none.
 // One poke of the lengths item (text of at most SECTION_LENGTHS_POKE_MAX
-// bytes); false when it is malformed, comes outside a transfer, or its
+// bytes) for the open transfer's file; false when it is malformed or its
 // totals do not count the transfer's headlines (its lengths are then dropped).
-bool TakeSectionLengths(const char* data, size_t length);
+bool StoreSectionLengths(HTREEITEM file, const std::vector<HTREEITEM>& items, const char* data, size_t length);
 bool FindSectionLength(HTREEITEM item, SectionLength* out);
 // A file move copies items: the copy takes the original's length.
 void CarrySectionLength(HTREEITEM from, HTREEITEM to);
-// For every removed item (TVN_DELETEITEM): nothing keeps its handle.
-void ForgetTreeToolsItem(HTREEITEM item);
 
 // The tip of the item under the mouse, from the tree's WM_MOUSEMOVE: the
 // section length of a heading, the totals of a file node; no tip of ours for

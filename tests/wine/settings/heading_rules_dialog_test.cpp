@@ -10,13 +10,13 @@
 
 #include "common/heading_rules.h"
 #include "common/link_names.h"
-#include "common/text_rules.h"
 #include "tests/wine/settings/settings_harness.h"
 #include "viewer/link/link.h"
 #include "viewer/res/resource.h"
 #include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
 
 namespace {
 
@@ -58,10 +58,10 @@ TEST_F(HeadingRulesDialogTest, ConfirmedChoiceIsSavedAnsweredAndShownAgain) {
   EXPECT_EQ(skset::IniValue(e, kSection, "行頭の記号を使う"), "1");
   EXPECT_EQ(skset::IniValue(e, kSection, "行頭の記号"), "■□◆");
   // The request drops nothing pending.
-  CopyBounded(pendingRequest, sizeof pendingRequest, REQ_RESET);
+  SetPendingRequest(REQ_RESET);
   AnswerRequest(ITEM_HEADINGRULES);
-  EXPECT_STREQ(pendingRequest, REQ_RESET);
-  CopyBounded(pendingRequest, sizeof pendingRequest, REQ_NOTHING);
+  EXPECT_STREQ(PendingRequest(), REQ_RESET);
+  ClearPendingRequest();
 
   // Opened again, the dialog shows what was saved; the symbols switched off
   // are kept for the next time but not answered.

@@ -10,7 +10,7 @@
 #include "hikite/hikite.h"
 #include "tests/wine/settings/settings_harness.h"
 #include "tests/wine/support/test_support.h"
-#include "viewer/settings/ini_values.h"
+#include "common/ini_values.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 

@@ -69,7 +69,7 @@ class CommandsTest : public TreeTest {
     EXPECT_EQ(boxes[0].text, text);
   }
   void ExpectNoRequest(const Editor& e) {
-    EXPECT_STREQ(pendingRequest, REQ_NOTHING);
+    EXPECT_STREQ(PendingRequest(), REQ_NOTHING);
     EXPECT_TRUE(KeysOf(e.wnd).empty());
   }
 };
@@ -84,10 +84,10 @@ TEST_F(CommandsTest, RebuildPostsTheStartKeyToTheSelectedFilesEditor) {
     Editor other = NewEditor();
     StartFile("other.txt", other.id);
     Editor e = FileWithHeadings("a.txt");
-    lstrcpyA(pendingRequest, REQ_NOTHING);
+    SetPendingRequest(REQ_NOTHING);
     TreeView_SelectItem(g_hTree, FindByText("B"));
     Command(IDM_REBUILD);
-    EXPECT_STREQ(pendingRequest, REQ_RESET);
+    EXPECT_STREQ(PendingRequest(), REQ_RESET);
     EXPECT_EQ(KeysOf(e.wnd), std::vector<WPARAM>{static_cast<WPARAM>(VK_F1 + startKey - 1)});
     EXPECT_TRUE(KeysOf(other.wnd).empty());
   }
@@ -102,7 +102,7 @@ TEST_F(CommandsTest, RebuildWithoutEditorOrSelectionShowsABox) {
   TreeView_SelectItem(g_hTree, FindByText("A"));
   Command(IDM_REBUILD);
   ExpectOneBox("再構成対象の秀丸エディタがありません。");
-  EXPECT_STREQ(pendingRequest, REQ_NOTHING);
+  EXPECT_STREQ(PendingRequest(), REQ_NOTHING);
   EXPECT_TRUE(FindByText("A")) << "the file stays in the tree";
 }
 
@@ -133,7 +133,7 @@ TEST_F(CommandsTest, JumpSetsTheRequestAndLeavesTheRightWindowInFront) {
     HTREEITEM b = FindByText("B");
     TreeView_SelectItem(g_hTree, b);
     SetForegroundWindow(g_hMainWnd);
-    lstrcpyA(pendingRequest, REQ_NOTHING);
+    SetPendingRequest(REQ_NOTHING);
     SetStatusText("old");
     switch (c.how) {
       case JumpCase::Enter: Key(VK_RETURN); break;
@@ -144,7 +144,7 @@ TEST_F(CommandsTest, JumpSetsTheRequestAndLeavesTheRightWindowInFront) {
         Click(LabelPoint(b));
         break;
     }
-    EXPECT_STREQ(pendingRequest, REQ_MIDASHIJUMP);
+    EXPECT_STREQ(PendingRequest(), REQ_MIDASHIJUMP);
     EXPECT_EQ(TreeView_GetSelection(g_hTree), b);
     EXPECT_EQ(KeysOf(e.wnd), std::vector<WPARAM>{VK_F1});
     EXPECT_EQ(StatusText(), "");
@@ -364,7 +364,7 @@ TEST_F(CommandsTest, CollapseAndExpandActOnTheSelectedFileOnly) {
 
 // A rebuild as the link service runs it for the editor e.
 void Rebuild(const Editor& e, const std::vector<std::string>& lines) {
-  lstrcpyA(currentFileId, e.id.c_str());
+  SetOutlineFileId(e.id.c_str());
   BeginOutlineTransfer("F");
   StartOutlineFile();
   for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
@@ -392,11 +392,11 @@ TEST_F(CommandsTest, RebuildExpandUsesTheChosenDepthOnce) {
     Editor e = NewEditor();
     Rebuild(e, lines);
     Command(c.command);
-    EXPECT_STREQ(pendingRequest, REQ_RESET);
+    EXPECT_STREQ(PendingRequest(), REQ_RESET);
     EXPECT_EQ(KeysOf(e.wnd), std::vector<WPARAM>{VK_F1});
     Rebuild(e, lines);
     EXPECT_EQ(ExpandedSet(), c.once);
-    EXPECT_EQ(oneShotExpandRank, -1);
+    EXPECT_EQ(OneShotExpandRank(), -1);
     Rebuild(e, lines);
     EXPECT_EQ(ExpandedSet(), c.after);
   }

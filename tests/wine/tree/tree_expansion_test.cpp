@@ -165,7 +165,7 @@ TEST_F(ExpansionTest, EveryTransactionIsCounted) {
   CarryOutExecute("__NoSuchCommand__");        // 1 execute, not processed
   CarryOutPoke("__NoSuchItem__", "", nullptr);  // 1 poke, not processed
   EXPECT_EQ(std::stol(AnswerRequest(ITEM_LINKCOUNT)), before + 1 + 5 + 1 + 1 + 1);
-  EXPECT_EQ(std::string(pendingRequest), REQ_NOTHING);
+  EXPECT_EQ(std::string(PendingRequest()), REQ_NOTHING);
 }
 
 }  // namespace

@@ -199,11 +199,7 @@ void TreeTest::SetUp() {
   g_settings.startKey = 1;
   g_settings.activateEditorAfterJump = 1;
   g_settings.autoExpandDepth = 1;
-  SetBusy(false);
-  DeleteAllFiles();
-  lstrcpyA(pendingRequest, "__NOTHING__");
-  oneShotExpandRank = -1;
-  SetStatusText("");
+  ResetViewerState();
   Pump();
   TakeBoxes();
 }

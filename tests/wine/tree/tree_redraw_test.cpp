@@ -37,7 +37,7 @@ std::vector<std::string> Lines(const char* prefix, int n) {
 
 // A rebuild of file 1 as the link service runs it; end false leaves it open.
 void Transfer(const std::vector<std::string>& lines, bool end = true) {
-  lstrcpyA(currentFileId, "1");
+  SetOutlineFileId("1");
   BeginOutlineTransfer("f");
   StartOutlineFile();
   for (const std::string& l : lines) AddOutlineHeadline(l.c_str());

@@ -16,7 +16,7 @@ namespace {
 void CALLBACK Quit(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); }
 
 void Rebuild(const char* name, const char* id, const char* const* lines) {
-  CopyBounded(currentFileId, sizeof currentFileId, id);
+  SetOutlineFileId(id);
   BeginOutlineTransfer(name);
   StartOutlineFile();
   for (; *lines; ++lines) AddOutlineHeadline(*lines);

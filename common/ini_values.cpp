@@ -1,5 +1,5 @@
 // Value forms of the settings file.
-#include "viewer/settings/ini_values.h"
+#include "common/ini_values.h"
 
 #include <cstring>
 
