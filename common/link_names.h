@@ -111,3 +111,9 @@ inline constexpr char ITEM_HEADINGRULES[] = "__SorakaneHeadingRules__";
 // a live bridge waits on it and rebuilds by the new rules.
 inline constexpr char LINK_RULES_EVENT[] = "Local\\Sorakane.HeadingRulesChanged";
 inline constexpr unsigned LINK_RULES_EVENT_MS = 1000;
+// Beside the event, a named shared 32-bit counter (paging-file mapping of
+// LINK_RULES_COUNTER_SIZE bytes) that the viewer raises by one before it sets
+// the event: a bridge that was busy while the event was set still sees the
+// change at its next look, by the count alone.
+inline constexpr char LINK_RULES_COUNTER[] = "Local\\Sorakane.HeadingRulesCount";
+inline constexpr unsigned LINK_RULES_COUNTER_SIZE = 4;

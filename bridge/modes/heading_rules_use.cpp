@@ -101,15 +101,26 @@ bool RuleHeadingPath(HWND pane, const HeadingSyntax& syntax, const char* text, s
   return OutlinePathAbove(SyntaxOutline(syntax, text, length), bound, path);
 }
 
-CRulesWatch::CRulesWatch() : m_event(CreateEventA(nullptr, TRUE, FALSE, LINK_RULES_EVENT)), m_armed(true) {}
+CRulesWatch::CRulesWatch()
+    : m_event(CreateEventA(nullptr, TRUE, FALSE, LINK_RULES_EVENT)),
+      m_mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, LINK_RULES_COUNTER_SIZE,
+                                   LINK_RULES_COUNTER)),
+      m_count(m_mapping ? static_cast<volatile LONG*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0,
+                                                                    LINK_RULES_COUNTER_SIZE))
+                        : nullptr),
+      m_seen(Count()) {}
 
 CRulesWatch::~CRulesWatch() {
+  if (m_count) UnmapViewOfFile(const_cast<LONG*>(m_count));
+  if (m_mapping) CloseHandle(m_mapping);
   if (m_event) CloseHandle(m_event);
 }
 
 HANDLE CRulesWatch::WaitHandle() {
-  if (m_event && !m_armed && WaitForSingleObject(m_event, 0) != WAIT_OBJECT_0) m_armed = true;
-  return m_armed ? m_event : nullptr;
+  if (!m_event) return nullptr;
+  // Still set for a change already taken: waiting on it would not wait.
+  if (Count() == m_seen && WaitForSingleObject(m_event, 0) == WAIT_OBJECT_0) return nullptr;
+  return m_event;
 }
 
 bool WaitStopOrChange(HANDLE stop, HANDLE change, DWORD timeoutMs) {
@@ -127,12 +138,8 @@ bool WaitStopOrChange(HANDLE stop, HANDLE change, DWORD timeoutMs) {
 }
 
 bool CRulesWatch::TakeChange() {
-  if (!m_event) return false;
-  if (WaitForSingleObject(m_event, 0) != WAIT_OBJECT_0) {
-    m_armed = true;
-    return false;
-  }
-  if (!m_armed) return false;
-  m_armed = false;
+  const LONG now = Count();
+  if (now == m_seen) return false;
+  m_seen = now;
   return true;
 }

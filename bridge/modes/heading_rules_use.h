@@ -44,9 +44,10 @@ bool RuleHeadingPath(HWND pane, const HeadingSyntax& syntax, const char* text, s
 // does; change (may be null) ends the wait early. True when stop was set.
 bool WaitStopOrChange(HANDLE stop, HANDLE change, DWORD timeoutMs);
 
-// The viewer's event for a changed syntax, as a live bridge sees it: one
-// change is taken once, and the event is waited on again only after the
-// viewer has reset it.
+// The viewer's signs of a changed syntax, as a live bridge sees them: the
+// change counter tells whether something changed since the last look, the
+// event only wakes the bridge early; a set event whose change has been taken
+// is not waited on until the viewer resets it.
 class CRulesWatch {
  public:
   CRulesWatch();
@@ -56,10 +57,14 @@ class CRulesWatch {
   // What to wait on beside the stop event; null while the last change taken
   // is still signalled.
   HANDLE WaitHandle();
-  // True once for each setting of the event.
+  // True once for each change the viewer counted since the last call.
   bool TakeChange();
 
  private:
+  LONG Count() const { return m_count ? *m_count : 0; }
+
   HANDLE m_event;
-  bool m_armed;
+  HANDLE m_mapping;
+  volatile LONG* m_count;
+  LONG m_seen;
 };

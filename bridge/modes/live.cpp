@@ -180,10 +180,14 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // fetch.
     if (!m_haveSyntax || m_syntaxChanged) {
       // A change is read by the rules request alone, which drops nothing.
-      if (!m_haveSyntax) m_syntax = RequestHeadingSyntax(client);
-      else RefreshHeadingSyntax(client, m_syntax);
+      // A change that could not be read is asked again at the next look.
+      if (!m_haveSyntax) {
+        m_syntax = RequestHeadingSyntax(client);
+        m_syntaxChanged = false;
+      } else if (RefreshHeadingSyntax(client, m_syntax) || !(ViewerExtensions(client) & EXT_RULES)) {
+        m_syntaxChanged = false;
+      }
       m_haveSyntax = true;
-      m_syntaxChanged = false;
       list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
       path = PathAtCaret(caretLine);
     }

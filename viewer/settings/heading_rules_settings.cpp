@@ -38,6 +38,21 @@ void WriteFlag(const char* key, bool on) { WritePrivateProfileStringA(SEC_RULES,
 
 HANDLE g_changedEvent;
 UINT_PTR g_resetTimer;
+// The change counter, kept for the viewer's life once made: bridges that
+// start later read the count it has reached.
+HANDLE g_counterMapping;
+volatile LONG* g_counter;
+
+void RaiseChangeCount() {
+  if (!g_counterMapping) {
+    g_counterMapping =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, LINK_RULES_COUNTER_SIZE, LINK_RULES_COUNTER);
+    if (!g_counterMapping) return;
+    g_counter = static_cast<volatile LONG*>(
+        MapViewOfFile(g_counterMapping, FILE_MAP_WRITE, 0, 0, LINK_RULES_COUNTER_SIZE));
+  }
+  if (g_counter) InterlockedIncrement(g_counter);
+}
 
 void CALLBACK ResetChangedEvent(HWND, UINT, UINT_PTR, DWORD) {
   if (g_resetTimer) KillTimer(nullptr, g_resetTimer);
@@ -78,6 +93,7 @@ void SaveHeadingRules() {
 std::string HeadingRulesAnswer() { return EncodeRulesAnswer(g_settings.headingString, g_settings.rankChar, g_headingRules); }
 
 void SignalHeadingRulesChanged() {
+  RaiseChangeCount();
   if (!g_changedEvent) g_changedEvent = CreateEventA(nullptr, TRUE, FALSE, LINK_RULES_EVENT);
   if (!g_changedEvent) return;
   SetEvent(g_changedEvent);
