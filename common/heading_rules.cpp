@@ -1,6 +1,12 @@
 #include "common/heading_rules.h"
 
 #include <cstring>
+// The line walk by SSE2 where the processor has it; SK_RULES_PLAIN_SCAN
+// builds the other walk (as on the 32-bit Windows target) for its fuzzer.
+#if defined(__SSE2__) && !defined(SK_RULES_PLAIN_SCAN)
+#define SK_RULES_SSE2 1
+#include <emmintrin.h>
+#endif
 
 #include "common/heading_search.h"
 #include "common/text_rules.h"
@@ -67,14 +73,20 @@ bool IsBoundary(const char* s, size_t i) {
   return run % 2 == 0;
 }
 
-// First occurrence of lit at or after from (a boundary) that starts a character.
+// First occurrence of lit at or after from (a boundary) that starts a
+// character. Looked for by its last byte: the first bytes of full-width
+// punctuation (0x81) fill Japanese text, their second bytes do not.
 size_t FindChar(const char* s, size_t n, size_t from, const char* lit) {
   const size_t l = strlen(lit);
-  while (from <= n) {
-    const size_t m = FindBytes(s, n, from, lit, l);
-    if (m == NPOS) return NPOS;
-    if (IsBoundary(s, m)) return m;
-    from = m + 1;
+  if (l == 0 || l > n || from > n - l) return l == 0 && from <= n ? from : NPOS;
+  size_t i = from + l - 1;  // where the last byte may stand
+  while (i < n) {
+    const void* hit = memchr(s + i, lit[l - 1], n - i);
+    if (!hit) return NPOS;
+    const size_t last = static_cast<size_t>(static_cast<const char*>(hit) - s);
+    const size_t m = last + 1 - l;
+    if (memcmp(s + m, lit, l - 1) == 0 && IsBoundary(s, m)) return m;
+    i = last + 1;
   }
   return NPOS;
 }
@@ -83,15 +95,16 @@ bool IsHalfSpace(char c) { return c == ' ' || c == '\t'; }
 
 // Half-width and full-width spaces and tabs from i on.
 size_t SkipSpaces(const char* s, size_t n, size_t i) {
-  for (;;) {
-    if (i < n && IsHalfSpace(s[i])) {
+  while (i < n) {
+    if (IsHalfSpace(s[i])) {
       ++i;
-    } else if (At(s, n, i, kWideSpace)) {
+    } else if (i + 1 < n && s[i] == kWideSpace[0] && s[i + 1] == kWideSpace[1]) {
       i += 2;
     } else {
-      return i;
+      break;
     }
   }
+  return i;
 }
 
 // The end of [b, e) without the spaces that close it, stepping forward.
@@ -227,6 +240,11 @@ int AozoraKindAt(const char* s, size_t n, size_t i, size_t* after) {
   return 0;
 }
 
+bool StartsHeadingAnnotation(const char* s, size_t n, size_t i) {
+  static const char kFirsts[] = "\x81\x75\x93\xaf\x91\x8b\x91\xe5\x92\x86\x8f\xac\x82\xb1";  // 「同窓大中小こ
+  return i + 1 < n && IsWideCharIn(kFirsts, s, n, i);
+}
+
 enum class AozoraLine { kNone, kHeading, kBlockBegin, kBlockEnd };
 
 // X［＃「X」は大見出し］, ［＃大見出し］X［＃大見出し終わり］, and the lines that
@@ -235,6 +253,9 @@ AozoraLine MatchAozora(const char* s, size_t n, int* kind, std::string* title) {
   for (size_t a = FindChar(s, n, 0, kAnnotationOpen); a != NPOS; a = FindChar(s, n, a + 2, kAnnotationOpen)) {
     const size_t in = a + 4;
     size_t after = 0;
+    // Most annotations (字下げ, 傍点, ruby notes) start otherwise: 「, 同, 窓, 大,
+    // 中, 小 or こ begin every heading annotation.
+    if (!StartsHeadingAnnotation(s, n, in)) continue;
     if (At(s, n, in, kQuoteOpen)) {
       const size_t q = in + 2;
       const size_t qe = FindChar(s, n, q, kQuoteCloseHa);
@@ -381,29 +402,109 @@ int MatchSymbol(const Symbols& symbols, const char* s, size_t n, bool* scene, st
 
 // ----- The text
 
-struct LineCursor {
-  const char* text;
-  size_t len;
-  size_t nextCr = 0, nextLf = 0;  // cached searches, NPOS past the last
-  bool haveCr = false, haveLf = false;
+#ifndef SK_RULES_SSE2
+// The next ［＃ at or after from, found by its rarest byte (＃'s second),
+// or NPOS; not necessarily on a character boundary.
+size_t FindAnnotationBytes(const char* text, size_t len, size_t from) {
+  size_t i = from + 3;
+  while (i < len) {
+    const void* hit = memchr(text + i, '\x94', len - i);
+    if (!hit) return NPOS;
+    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - text);
+    if (text[m - 3] == kAnnotationOpen[0] && text[m - 2] == kAnnotationOpen[1] && text[m - 1] == kAnnotationOpen[2])
+      return m - 3;
+    i = m + 1;
+  }
+  return NPOS;
+}
+#endif
 
-  size_t Find(size_t from, char c, size_t* cache, bool* have) const {
-    if (!*have || (*cache != NPOS && *cache < from)) {
-      const void* hit = from < len ? memchr(text + from, c, len - from) : nullptr;
-      *cache = hit ? static_cast<size_t>(static_cast<const char*>(hit) - text) : NPOS;
+// The next CR or LF at or after a place: sixteen bytes at a time where the
+// processor has SSE2 (a manuscript of tens of megabytes has a million lines),
+// by memchr otherwise.
+class BreakFinder {
+ public:
+  // annotations: also tell, for each line, whether it may hold a ［＃.
+  BreakFinder(const char* text, size_t len, bool annotations) : t_(text), n_(len), annotations_(annotations) {}
+  // Places only rise from call to call. *annotated: the bytes of ＃ lie
+  // between from and the break (a hint: not checked for boundaries).
+  size_t Next(size_t from, bool* annotated) {
+    *annotated = false;
+    if (from >= n_) return n_;
+#ifdef SK_RULES_SSE2
+    if (!loaded_ || from >= base_ + 16) {
+      base_ = from;
+      Load();
+    } else {
+      mask_ &= ~0u << (from - base_);
+      hash_ &= ~0u << (from - base_);
+    }
+    while (mask_ == 0) {
+      if (hash_) *annotated = true;
+      base_ += 16;
+      if (base_ >= n_) return n_;
+      Load();
+    }
+    const unsigned at = static_cast<unsigned>(__builtin_ctz(mask_));
+    if (hash_ & ((1u << at) - 1)) *annotated = true;
+    return base_ + at;
+#else
+    const size_t cr = Find(from, '\r', &cr_, &haveCr_), lf = Find(from, '\n', &lf_, &haveLf_);
+    const size_t brk = cr < lf ? cr : lf;
+    if (annotations_) {
+      if (!haveHash_ || (hash_ != NPOS && hash_ < from)) {
+        hash_ = FindAnnotationBytes(t_, n_, from);
+        haveHash_ = true;
+      }
+      *annotated = hash_ != NPOS && hash_ < brk;
+    }
+    return brk;
+#endif
+  }
+
+ private:
+#ifdef SK_RULES_SSE2
+  void Load() {
+    loaded_ = true;
+    if (base_ + 16 <= n_ && base_ > 0) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base_));
+      mask_ = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+      hash_ = 0;
+      if (annotations_) {
+        // ＃ is 0x81 0x94: the second byte where the byte before is the first.
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base_ - 1));
+        hash_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\x94')), _mm_cmpeq_epi8(before, _mm_set1_epi8('\x81')))));
+      }
+      return;
+    }
+    mask_ = hash_ = 0;
+    const size_t end = base_ + 16 < n_ ? base_ + 16 : n_;
+    for (size_t i = base_; i < end; ++i) {
+      if (t_[i] == '\r' || t_[i] == '\n') mask_ |= 1u << (i - base_);
+      if (annotations_ && i > 0 && t_[i] == '\x94' && t_[i - 1] == '\x81') hash_ |= 1u << (i - base_);
+    }
+  }
+  size_t base_ = 0;
+  unsigned mask_ = 0, hash_ = 0;
+  bool loaded_ = false;
+#else
+  // Cached: a search is made again only once the place has passed its hit.
+  size_t Find(size_t from, char c, size_t* cache, bool* have) {
+    if (!*have || *cache < from) {
       *have = true;
+      const void* hit = memchr(t_ + from, c, n_ - from);
+      *cache = hit ? static_cast<size_t>(static_cast<const char*>(hit) - t_) : n_;
     }
     return *cache;
   }
-  // End of the line that starts at pos, and the start of the next one.
-  size_t End(size_t pos, size_t* next) {
-    const size_t cr = Find(pos, '\r', &nextCr, &haveCr);
-    const size_t lf = Find(pos, '\n', &nextLf, &haveLf);
-    size_t e = cr < lf ? cr : lf;
-    if (e == NPOS) e = len;
-    *next = e >= len ? len : (text[e] == '\r' && e + 1 < len && text[e + 1] == '\n') ? e + 2 : e + 1;
-    return e;
-  }
+  size_t cr_ = 0, lf_ = 0, hash_ = 0;
+  bool haveCr_ = false, haveLf_ = false, haveHash_ = false;
+#endif
+  const char* t_;
+  size_t n_;
+  bool annotations_;
 };
 
 // The first 20 characters of the next line that holds more than spaces,
@@ -439,34 +540,51 @@ std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const He
   std::vector<RuleHeading> found;
   if (!text || !AnyHeadingRule(rules)) return found;
   const Symbols symbols(rules.symbols);
-  LineCursor cursor{text, len};
+  // First bytes (after a line's spaces) that may begin a chapter line or a
+  // symbol line: every other line is passed over at a glance.
+  bool startByte[256] = {};
+  if (rules.chapters) {
+    startByte[static_cast<unsigned char>(kDai[0])] = true;
+    for (const char* word : kNamedChapters) startByte[static_cast<unsigned char>(word[0])] = true;
+  }
+  for (const std::string& symbol : symbols.list) startByte[static_cast<unsigned char>(symbol[0])] = true;
+  BreakFinder breaks(text, len, rules.aozora);
   Fence fence;
   int pendingBlock = 0;  // kind of an Aozora heading block waiting for its title line
-  size_t nextAnnotation = 0;
-  bool haveAnnotation = false;
   std::string title, marks;
 
   size_t pos = 0;
   while (pos < len) {
-    size_t next = 0;
-    const size_t e = cursor.End(pos, &next);
+    bool annotated = false;
+    const size_t e = breaks.Next(pos, &annotated);
+    const size_t next =
+        e >= len ? len : (text[e] == '\r' && e + 1 < len && text[e + 1] == '\n') ? e + 2 : e + 1;
     const char* s = text + pos;
     const size_t n = e - pos;
+    bool maybe = annotated || pendingBlock != 0;
+    if (!maybe && rules.markdown) {
+      size_t i = 0;
+      while (i < n && i < 3 && s[i] == ' ') ++i;
+      maybe = i < n && (s[i] == '#' || s[i] == '`' || s[i] == '~');
+    }
+    if (!maybe) {
+      const size_t b = SkipSpaces(s, n, 0);
+      maybe = b < n && startByte[static_cast<unsigned char>(s[b])];
+    }
+    if (!maybe) {
+      pos = next;
+      continue;
+    }
     RuleHeading h{pos, -1, 0, 0, std::string()};
 
     if (rules.markdown && !StepFence(s, n, &fence) && fence.mark == 0) {
       if ((h.kind = MatchMarkdown(s, n, &title)) != 0) h.family = RULE_MARKDOWN;
     }
     if (rules.aozora) {
-      if (!haveAnnotation || (nextAnnotation != NPOS && nextAnnotation < pos)) {
-        nextAnnotation = FindBytes(text, len, pos, kAnnotationOpen, 4);
-        haveAnnotation = true;
-      }
       int kind = 0;
       std::string aTitle;
       // Only a line that holds an annotation needs the line's own search.
-      const AozoraLine a =
-          nextAnnotation != NPOS && nextAnnotation < e ? MatchAozora(s, n, &kind, &aTitle) : AozoraLine::kNone;
+      const AozoraLine a = annotated ? MatchAozora(s, n, &kind, &aTitle) : AozoraLine::kNone;
       if (a == AozoraLine::kBlockBegin) {
         pendingBlock = kind;
       } else if (a == AozoraLine::kBlockEnd) {

@@ -1,8 +1,12 @@
 // The heading rules' scan of a large manuscript with every rule on, beside
-// the marker scan of the same text in the same run (goal: within 3 times).
+// the marker scan of the same text in the same run (goal: within 3 times),
+// and beside a second floor: a bare walk over the text's lines (one memchr
+// for each line end), which any rule that looks at a line's start must pay
+// while the marker scan only visits the bytes equal to its first one.
 // Usage: bench_rules [megabytes]   (default: 50 MB)
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench/native/host_bench.h"
@@ -72,6 +76,14 @@ int main(int argc, char** argv) {
     markers = 0;
     ScanHeadlines(text.data(), text.size(), "//.", 3, false, CountLine, &markers);
   });
+  size_t lines = 0;
+  const double lineWalk = Best([&] {
+    lines = 0;
+    for (size_t pos = 0; pos < text.size(); ++lines) {
+      const void* lf = memchr(text.data() + pos, '\n', text.size() - pos);
+      pos = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
+    }
+  });
   const double ruleScan = Best([&] { rules = FindRuleHeadings(text.data(), text.size(), all).size(); });
   const double markerList = Best([&] { list = BuildHeadingList(text.data(), text.size(), marker).size(); });
   const double ruleOutline = Best([&] { outline = BuildRuleOutline(text.data(), text.size(), ruled).size(); });
@@ -79,6 +91,8 @@ int main(int argc, char** argv) {
   printf("%zu MB: marker scan %zu headlines in %.3f s; rule scan (every rule on) %zu headings in %.3f s; ratio %.2f "
          "(goal 3)\n",
          mb, markers, markerScan, rules, ruleScan, ruleScan / markerScan);
+  printf("%zu MB: bare walk over the %zu lines in %.3f s; rule scan / line walk %.2f\n", mb, lines, lineWalk,
+         ruleScan / lineWalk);
   printf("%zu MB: marker heading list %zu in %.3f s; outline with markers and every rule %zu in %.3f s; ratio %.2f\n",
          mb, list, markerList, outline, ruleOutline, ruleOutline / markerList);
   return 0;
