@@ -13,6 +13,7 @@ enum LinkExtension : unsigned {
   EXT_RULES = 1u << 3,       // heading rules request
   EXT_MOVES = 1u << 4,       // section moves
   EXT_LIVESTATE = 1u << 5,   // live mode started / ended notes
+  EXT_COUNTING = 1u << 6,    // "__SorakaneCounting__", counted lengths, lengths outside a rebuild
 };
 
 struct LinkExtensionWord {
@@ -25,6 +26,7 @@ struct LinkExtensionWord {
 inline constexpr LinkExtensionWord kLinkExtensionWords[] = {
     {"bulk", EXT_BULK},   {"lengths", EXT_LENGTHS}, {"live", EXT_LIVE},
     {"rules", EXT_RULES}, {"moves", EXT_MOVES},     {"livestate", EXT_LIVESTATE},
+    {"counting", EXT_COUNTING},
 };
 
 // The flags an answer names; 0 for "__NOFILE__", an empty or failed answer.

@@ -5,6 +5,8 @@
 // Service and topic.
 inline constexpr char LINK_SERVICE[] = "Sorakane.exe";
 inline constexpr char LINK_TOPIC[] = "DazaRIR";
+// The viewer's main window class: one viewer runs, and the bridge finds it by this.
+inline constexpr char VIEWER_WINDOW_CLASS[] = "SorakaneMDIClass";
 
 // Requests.
 inline constexpr char ITEM_REQUEST[] = "__Request__";
@@ -82,6 +84,14 @@ inline constexpr unsigned LINK_BULK_LIMIT = 256 * 1024;
 // each poke at most SECTION_LENGTHS_POKE_MAX bytes before its NUL.
 inline constexpr char ITEM_SECTIONLENGTHS[] = "__SectionLengths__";
 inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 16000;
+
+// For a viewer that names "counting": the request below tells how it wants
+// lengths counted ("<columns>x<rows> <1|0>", CountRulesText in
+// common/section_lengths.h), the lengths come in their counted form, and
+// "__SectionLengths__" also takes "F <file ID>" outside a rebuild: the lengths
+// that follow (H pokes, then T) are for the headlines of that file's last
+// rebuild, sent again when only its body changed.
+inline constexpr char ITEM_COUNTING[] = "__SorakaneCounting__";
 
 // Live mode (Tobikane /lv), sent only to a viewer known to take extensions.
 // Poked between "__HideHandle__" and "__ReSetSTART__": this rebuild keeps the

@@ -13,11 +13,13 @@ const char kBodyWord[] = "\x96\x7b\x95\xb6 ";                              // "�
 const char kCharacterWord[] = "\x8e\x9a";                                  // "字"
 const char kPaperWords[] = "\x81\x40" "400" "\x8e\x9a\x8b\x6c\x82\xdf ";   // "　400字詰め "
 const char kSheetWord[] = "\x96\x87";                                      // "枚"
+const char kBlanklessWords[] = "\x81\x40\x8b\xf3\x94\x92\x8f\x9c\x82\xad ";  // "　空白除く "
 
 uint32_t AddSaturated(uint32_t a, uint32_t b) { return a > UINT32_MAX - b ? UINT32_MAX : a + b; }
 
 void Add(SectionLength* to, const SectionLength& line) {
   to->characters = AddSaturated(to->characters, line.characters);
+  to->blankless = AddSaturated(to->blankless, line.blankless);
   to->rows = AddSaturated(to->rows, line.rows);
 }
 
@@ -50,23 +52,16 @@ struct OpenSections {
   }
 };
 
-// The characters of the line from pos (its break excluded) and where the
-// next line starts. One pass: the text may be tens of megabytes.
-uint32_t MeasureLine(const char* text, size_t length, size_t pos, size_t* after) {
-  uint32_t n = 0;
-  size_t i = pos;
-  while (i < length) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') break;
-    // A lead byte takes the next byte with it unless that one ends the line.
-    const bool pair = IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < length && text[i + 1] != '\r' &&
-                      text[i + 1] != '\n';
-    i += pair ? 2 : 1;
-    if (n < UINT32_MAX) ++n;
-  }
+// Where the line from pos ends (its break excluded) and where the next one
+// starts. A trail byte is never CR or LF, so the first of them ends the line.
+size_t LineEnd(const char* text, size_t length, size_t pos, size_t* after) {
+  const char* lf = static_cast<const char*>(memchr(text + pos, '\n', length - pos));
+  const size_t upTo = lf ? static_cast<size_t>(lf - text) : length;
+  const char* cr = static_cast<const char*>(memchr(text + pos, '\r', upTo - pos));
+  const size_t i = cr ? static_cast<size_t>(cr - text) : upTo;
   *after = i;
   if (i < length) *after = (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ? i + 2 : i + 1;
-  return n;
+  return i;
 }
 
 bool ReadNumber(const char* s, size_t len, size_t* pos, uint32_t* value) {
@@ -91,14 +86,29 @@ bool Expect(const char* s, size_t len, size_t* pos, char c) {
   return true;
 }
 
-bool ReadRecord(const char* s, size_t len, size_t* pos, SectionLength* out) {
-  return ReadNumber(s, len, pos, &out->characters) && Expect(s, len, pos, ',') && ReadNumber(s, len, pos, &out->rows);
+// "c,r" or "c,r,b"; *counted says which, and is the same for every record of
+// a poke (-1 until the first one is read).
+bool ReadRecord(const char* s, size_t len, size_t* pos, SectionLength* out, int* counted) {
+  if (!ReadNumber(s, len, pos, &out->characters) || !Expect(s, len, pos, ',') || !ReadNumber(s, len, pos, &out->rows))
+    return false;
+  const int three = *pos < len && s[*pos] == ',';
+  if (*counted >= 0 && three != *counted) return false;
+  *counted = three;
+  out->blankless = out->characters;
+  return !three || (Expect(s, len, pos, ',') && ReadNumber(s, len, pos, &out->blankless));
 }
 
-void AppendRecord(std::string* out, const SectionLength& l) {
+void AppendRecord(std::string* out, const SectionLength& l, bool counted) {
   *out += std::to_string(l.characters);
   *out += ',';
   *out += std::to_string(l.rows);
+  if (!counted) return;
+  *out += ',';
+  *out += std::to_string(l.blankless);
+}
+
+bool ReadSide(const char* s, size_t len, size_t* pos, uint32_t* side) {
+  return ReadNumber(s, len, pos, side) && *side >= MANUSCRIPT_MIN_SIDE && *side <= MANUSCRIPT_MAX_SIDE;
 }
 
 }  // namespace
@@ -122,21 +132,22 @@ uint32_t RowsOfLine(uint32_t characters) {
 
 uint32_t SheetsOfRows(uint32_t rows) { return rows / MANUSCRIPT_ROWS + (rows % MANUSCRIPT_ROWS ? 1 : 0); }
 
-void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax& syntax, OutlineLengths* out) {
-  out->sections.clear();
-  out->total = SectionLength();
-  if (!text) return;
-
+void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax& syntax, OutlineLengths* out,
+                           const CountRules& counting) {
   std::vector<HeadlineAt> headlines;
-  ScanContext ctx{&headlines, text, &syntax};
-  ScanHeadlines(text, length, syntax.marker.data(), syntax.marker.size(), syntax.lineStart, NoteHeadline, &ctx);
-  ComputeSectionLengthsOf(text, length, headlines, out);
+  if (text) {
+    ScanContext ctx{&headlines, text, &syntax};
+    ScanHeadlines(text, length, syntax.marker.data(), syntax.marker.size(), syntax.lineStart, NoteHeadline, &ctx);
+  }
+  ComputeSectionLengthsOf(text, length, headlines, out, counting);
 }
 
 void ComputeSectionLengthsOf(const char* text, size_t length, const std::vector<HeadlineAt>& headlines,
-                             OutlineLengths* out) {
+                             OutlineLengths* out, const CountRules& counting) {
   out->sections.clear();
   out->total = SectionLength();
+  ManuscriptCounter counter(counting);
+  out->rules = counter.Rules();
   if (!text) return;
   out->sections.assign(headlines.size(), SectionLength());
 
@@ -145,7 +156,7 @@ void ComputeSectionLengthsOf(const char* text, size_t length, const std::vector<
   size_t pos = 0;
   while (pos < length) {
     size_t after = 0;
-    const uint32_t characters = MeasureLine(text, length, pos, &after);
+    const size_t end = LineEnd(text, length, pos, &after);
 
     // A headline belongs to the line that holds its first byte (a marker
     // that holds a line break may start on a line's break).
@@ -156,9 +167,11 @@ void ComputeSectionLengthsOf(const char* text, size_t length, const std::vector<
       open.Open(next, headlines[next].rank);
     }
     if (!headingLine) {
+      const LineCount counted = counter.CountLine(text + pos, end - pos);
       SectionLength line;
-      line.characters = characters;
-      line.rows = RowsOfLine(line.characters);
+      line.characters = counted.characters;
+      line.blankless = counted.blankless;
+      line.rows = counted.rows;
       Add(&out->total, line);
       for (int d = 0; d < open.depth; ++d) Add(&out->sections[open.index[d]], line);
     }
@@ -166,7 +179,7 @@ void ComputeSectionLengthsOf(const char* text, size_t length, const std::vector<
   }
 }
 
-std::vector<std::string> EncodeSectionLengths(const OutlineLengths& lengths, size_t maxBytes) {
+std::vector<std::string> EncodeSectionLengths(const OutlineLengths& lengths, size_t maxBytes, bool counted) {
   if (maxBytes < 64) maxBytes = 64;
   std::vector<std::string> pokes;
   const size_t n = lengths.sections.size();
@@ -175,7 +188,7 @@ std::vector<std::string> EncodeSectionLengths(const OutlineLengths& lengths, siz
     std::string poke = "H " + std::to_string(i);
     while (i < n) {
       std::string record;
-      AppendRecord(&record, lengths.sections[i]);
+      AppendRecord(&record, lengths.sections[i], counted);
       if (poke.size() + 1 + record.size() > maxBytes) break;
       poke += ' ';
       poke += record;
@@ -184,7 +197,10 @@ std::vector<std::string> EncodeSectionLengths(const OutlineLengths& lengths, siz
     pokes.push_back(poke);
   }
   std::string totals = "T " + std::to_string(n) + ' ';
-  AppendRecord(&totals, lengths.total);
+  AppendRecord(&totals, lengths.total, counted);
+  if (counted) {
+    totals += ' ' + CountRulesText(lengths.rules);
+  }
   pokes.push_back(totals);
   return pokes;
 }
@@ -197,17 +213,45 @@ bool ParseSectionLengths(const char* data, size_t len, SectionLengthsPoke* out) 
   if (len < 1) return false;
   out->kind = data[0];
   pos = 1;
+  int counted = -1;
   if (out->kind == 'T') {
-    return Expect(data, len, &pos, ' ') && ReadNumber(data, len, &pos, &out->count) && Expect(data, len, &pos, ' ') &&
-           ReadRecord(data, len, &pos, &out->total) && pos == len;
+    if (!Expect(data, len, &pos, ' ') || !ReadNumber(data, len, &pos, &out->count) || !Expect(data, len, &pos, ' ') ||
+        !ReadRecord(data, len, &pos, &out->total, &counted))
+      return false;
+    out->counted = counted == 1;
+    if (!out->counted) return pos == len;
+    return Expect(data, len, &pos, ' ') && ParseCountRulesText(data + pos, len - pos, &out->rules);
+  }
+  if (out->kind == 'F') {
+    return Expect(data, len, &pos, ' ') && ReadNumber(data, len, &pos, &out->fileId) && pos == len;
   }
   if (out->kind != 'H') return false;
   if (!Expect(data, len, &pos, ' ') || !ReadNumber(data, len, &pos, &out->first)) return false;
   while (pos < len) {
     SectionLength l;
-    if (!Expect(data, len, &pos, ' ') || !ReadRecord(data, len, &pos, &l)) return false;
+    if (!Expect(data, len, &pos, ' ') || !ReadRecord(data, len, &pos, &l, &counted)) return false;
     out->entries.push_back(l);
   }
+  out->counted = counted == 1;
+  return true;
+}
+
+std::string CountRulesText(const CountRules& rules) {
+  const CountRules sane = SaneCountRules(rules);
+  return std::to_string(sane.columns) + 'x' + std::to_string(sane.rows) + (sane.skipRuby ? " 1" : " 0");
+}
+
+bool ParseCountRulesText(const char* text, size_t len, CountRules* out) {
+  if (!text || !out) return false;
+  len = strnlen(text, len);
+  CountRules rules;
+  size_t pos = 0;
+  if (!ReadSide(text, len, &pos, &rules.columns) || !Expect(text, len, &pos, 'x') ||
+      !ReadSide(text, len, &pos, &rules.rows) || !Expect(text, len, &pos, ' '))
+    return false;
+  if (pos + 1 != len || (text[pos] != '0' && text[pos] != '1')) return false;
+  rules.skipRuby = text[pos] == '1';
+  *out = rules;
   return true;
 }
 
@@ -226,4 +270,15 @@ std::string CharacterCountText(uint32_t characters) { return FormatThousands(cha
 std::string SectionTipText(const SectionLength& length) {
   return kBodyWord + CharacterCountText(length.characters) + kPaperWords + FormatThousands(SheetsOfRows(length.rows)) +
          kSheetWord;
+}
+
+std::string SheetsText(uint32_t rows, const CountRules& rules) {
+  return FormatPrefixText(rules.columns, rules.rows) + FormatThousands(SheetsOfRowsOn(rows, rules.rows)) + kSheetWord;
+}
+
+std::string CountedTipText(const SectionLength& length, const CountRules& rules, bool blankless) {
+  std::string out = kBodyWord + CharacterCountText(length.characters);
+  if (blankless) out += kBlanklessWords + CharacterCountText(length.blankless);
+  if (rules.columns == 20 && rules.rows == 20) return out + kPaperWords + SheetsText(length.rows, rules);
+  return out + "\x81\x40" + SheetsText(length.rows, rules);
 }

@@ -19,7 +19,9 @@ BIN="$BUILD/win/bin"
 DEMO="$BUILD/demo"
 mkdir -p "$DEMO"
 cp "$ROOT"/dist/* "$DEMO"/
-cp "$BIN/TeraPadDouble.exe" "$BIN/sample.txt" "$DEMO"/
+cp "$BIN/TeraPadDouble.exe" "$DEMO"/
+# The sample is copied once: what the writer saves into it stays.
+[ -f "$DEMO/sample.txt" ] || cp "$BIN/sample.txt" "$DEMO"/
 if [ ! -f "$DEMO/Sorakane.ini" ]; then
   # Beside the editor window, wide enough for the titles, two levels open.
   printf '[ウィンドウ位置]\r\nleft=700\r\ntop=0\r\nright=1020\r\nbottom=520\r\n[ツリー]\r\n展開する深さ=2\r\n' |
@@ -44,7 +46,7 @@ start_system() {
   cd "$DEMO"
   wine Sorakane.exe &
   wait_window Sorakane >/dev/null || true
-  wine TeraPadDouble.exe "/doc:sample.txt" "/path:C:\\原稿\\sample.txt" &
+  wine TeraPadDouble.exe /menu "/doc:sample.txt" &
   sleep 2
   wine Tobikane.exe /rj
   wine Tobikane.exe

@@ -20,7 +20,6 @@
 namespace {
 
 const char TERAPAD_CLASS[] = "TTeraPadMainForm";
-const char VIEWER_CLASS[] = "SorakaneMDIClass";
 const char VIEWER_START_TITLE[] = "Sorakane起動中";
 const DWORD VIEWER_IDLE_WAIT_MS = 10000;
 
@@ -33,7 +32,7 @@ CDdeClient g_viewerClient(LINK_SERVICE, LINK_TOPIC);
 
 }  // namespace
 
-bool ViewerWindowExists() { return FindWindowA(VIEWER_CLASS, nullptr) != nullptr; }
+bool ViewerWindowExists() { return FindWindowA(VIEWER_WINDOW_CLASS, nullptr) != nullptr; }
 
 HWND g_teraPadWnd = nullptr;
 char g_viewerPath[VIEWER_PATH_SIZE] = "Sorakane.exe";
@@ -104,6 +103,9 @@ void RunAction(const BridgeOptions& options) {
 }  // namespace
 
 void RunBridge(const char* commandLine) {
+  // A viewer that closes or dies in the middle of an exchange ends the
+  // exchange within a moment, whatever it was waiting for.
+  g_viewerClient.WatchPartner(ViewerWindowExists);
   BridgeOptions options;
   ParseBridgeCommandLine(commandLine, &options);
   // The handle text is taken as given; the accessor finds out whether it is

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/modes/heading_rules_use.h"
+#include "bridge/modes/lengths_refresh.h"
 #include "bridge/modes/link_lock.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
@@ -107,6 +108,7 @@ class CLiveSession {
   HeadingList m_list;        // what the viewer shows
   std::string m_path;        // the heading path the viewer has selected
   std::string m_text;        // reused between reads
+  CLengthsRefresh m_lengths; // counts sent again after body-only edits
 };
 
 bool CLiveSession::Poll() {
@@ -114,7 +116,12 @@ bool CLiveSession::Poll() {
   if (m_rulesWatch.TakeChange() && m_haveSyntax) m_syntaxChanged = true;
   Signs signs = m_signs;
   if (!LookAt(m_accessor.EditorPane(), measure, &signs)) return true;
-  if (m_sent && signs == m_signs && !m_syntaxChanged) return true;
+  if (m_sent && signs == m_signs && !m_syntaxChanged) {
+    // Lengths held back by the once-a-second bound go out now; a viewer
+    // that refuses them gets a whole rebuild.
+    if (m_lengths.Due() && !m_lengths.SendIfChanged(m_syntax, m_text, m_fileId)) m_sent = false;
+    return true;
+  }
 
   bool tooLong = false;
   if (!m_accessor.ReadTextUntouched(m_text, &tooLong)) {
@@ -136,6 +143,10 @@ bool CLiveSession::Poll() {
   m_list.swap(list);
   signs.length = static_cast<LRESULT>(m_text.size());
   m_signs = signs;
+  if (!transfer && m_haveSyntax) {
+    m_lengths.NoteBodyChanged();
+    if (m_lengths.Due() && !m_lengths.SendIfChanged(m_syntax, m_text, m_fileId)) m_sent = false;
+  }
   return true;
 }
 
@@ -194,7 +205,7 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
     if (ViewerExtensions(client) & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
-    TransferOutline(client, m_syntax, document);
+    m_lengths.NoteRebuild(TransferOutline(client, m_syntax, document));
   }
   int selected = 1;
   if (g_followUpSelection) {

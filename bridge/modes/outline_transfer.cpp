@@ -74,13 +74,7 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
   } else {
     PokeEachHeadline(client, sink.records);
   }
-  if (extensions & EXT_LENGTHS) {
-    if (rules) {
-      SendOutlineSectionLengths(client, syntax, document, outline);
-    } else {
-      SendSectionLengths(client, syntax, document);
-    }
-  }
+  if (extensions & EXT_LENGTHS) result.lengthsSent = SendSectionLengths(client, syntax, document, &result.lengths);
   client.Poke(ITEM_RESETEND, "");
   return result;
 }

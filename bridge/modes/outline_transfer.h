@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/modes/modes.h"
+#include "common/section_lengths.h"
 
 class CDdeClient;
 
@@ -22,6 +23,8 @@ struct OutlineDocument {
 struct OutlineTransferResult {
   size_t headlines = 0;          // heading lines sent
   unsigned extensions = 0;       // what the viewer said it takes (common/link_extensions.h)
+  bool lengthsSent = false;      // the viewer took every part of lengths (below)
+  OutlineLengths lengths;        // what was counted for it
 };
 
 // FileName, HideHandle, ReSetSTART, every headline, ReSetEND, on an open

@@ -40,6 +40,7 @@ enum TpdQuery : int {
   // UTF-16; those are counted here and not as reads.
   TPD_Q_LENGTH_PROBES = 25,
   TPD_Q_REPLACESEL = 26,         // EM_REPLACESEL received by the pane (an edit as the user makes it)
+  TPD_Q_TOOL_RUNS = 27,          // external tools started (ツール menu, tool keys, the viewer's start key)
   TPD_Q_COUNT
 };
 
@@ -49,7 +50,7 @@ inline const char* const TPD_QUERY_NAMES[TPD_Q_COUNT] = {
     "goto",          "restore",     "restore_last", "page_down", "undo_depth",    "same_as_snapshot",
     "gettextlength", "lineindex",   "setsel",    "sel_start",    "sel_end",       "first_visible",
     "caret_line",    "text_length", "take_snapshot", "text_hash", "page_lines",   "line_count",
-    "editor",        "length_probes", "replacesel",
+    "editor",        "length_probes", "replacesel", "tool_runs",
 };
 
 // Messages of TeraPad itself that the double answers.

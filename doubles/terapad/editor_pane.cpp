@@ -5,34 +5,9 @@
 #include <vector>
 
 #include "doubles/terapad/double_protocol.h"
+#include "doubles/terapad/editor_pane_state.h"
 
-namespace {
-
-struct UndoStep {
-  size_t position;
-  std::string bytes;
-};
-
-struct PaneState {
-  std::string text;
-  std::vector<size_t> lineStarts{0};  // byte offset of every line's first byte
-  size_t anchor = 0;                  // selection as the last EM_SETSEL gave it
-  size_t caret = 0;
-  long firstVisible = 0;
-  std::vector<UndoStep> undo;
-  int lineHeight = 16;
-  HFONT font = nullptr;
-  long counts[TPD_Q_COUNT] = {};
-  // Size of the WM_GETTEXT that Wine sends right after a WM_GETTEXTLENGTH
-  // from another process; 0 when no such probe can come next.
-  WPARAM probeSize = 0;
-
-  size_t SelStart() const { return std::min(anchor, caret); }
-  size_t SelEnd() const { return std::max(anchor, caret); }
-  long LineCount() const { return static_cast<long>(lineStarts.size()); }
-};
-
-PaneState* StateOf(HWND pane) {
+PaneState* PaneStateOf(HWND pane) {
   if (!pane) return nullptr;
   return reinterpret_cast<PaneState*>(GetWindowLongPtrA(pane, GWLP_USERDATA));
 }
@@ -58,7 +33,11 @@ long LineOf(const PaneState& s, size_t position) {
   return static_cast<long>(it - s.lineStarts.begin()) - 1;
 }
 
-// Bytes of a line without its line break.
+size_t LineStart(const PaneState& s, long line) {
+  line = std::clamp(line, 0L, s.LineCount() - 1);
+  return s.lineStarts[static_cast<size_t>(line)];
+}
+
 size_t LineLength(const PaneState& s, long line) {
   const size_t start = s.lineStarts[static_cast<size_t>(line)];
   size_t end = line + 1 < s.LineCount() ? s.lineStarts[static_cast<size_t>(line) + 1] : s.text.size();
@@ -78,14 +57,82 @@ void ScrollCaretIntoView(HWND pane, PaneState& s) {
   if (line < s.firstVisible) s.firstVisible = line;
   if (line >= s.firstVisible + page) s.firstVisible = line - page + 1;
   if (s.firstVisible < 0) s.firstVisible = 0;
+  // Sideways only as far as the caret needs.
+  RECT rc;
+  GetClientRect(pane, &rc);
+  const int x = ColumnX(pane, s, line, s.caret);
+  const int width = std::max<int>(kTextLeft + 8, rc.right - rc.left);
+  if (x - s.leftColumn < kTextLeft) s.leftColumn = std::max(0, x - kTextLeft);
+  if (x - s.leftColumn > width - 8) s.leftColumn = x - width + width / 3;
 }
 
 void Select(HWND pane, PaneState& s, size_t anchor, size_t caret) {
   s.anchor = std::min(anchor, s.text.size());
   s.caret = std::min(caret, s.text.size());
   ScrollCaretIntoView(pane, s);
+  ViewChanged(pane, s);
+}
+
+void ViewChanged(HWND pane, PaneState& s) {
+  const long lines = s.LineCount();
+  const long page = PageLines(pane, s);
+  if (lines != s.scrollLines || s.firstVisible != s.scrollTop || page != s.scrollPage) {
+    s.scrollLines = lines;
+    s.scrollTop = s.firstVisible;
+    s.scrollPage = page;
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = static_cast<int>(lines - 1 + page - 1);
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = static_cast<int>(s.firstVisible);
+    SetScrollInfo(pane, SB_VERT, &si, TRUE);
+  }
+  PlaceCaret(pane, s);
   InvalidateRect(pane, nullptr, TRUE);
 }
+
+namespace {
+
+bool IsLead(unsigned char c) { return IsDBCSLeadByteEx(932, c) != FALSE; }
+
+}  // namespace
+
+size_t BoundaryAtOrBefore(const PaneState& s, size_t position) {
+  position = std::min(position, s.text.size());
+  size_t i = s.lineStarts[static_cast<size_t>(LineOf(s, position))];
+  size_t last = i;
+  while (i < position) {
+    last = i;
+    i = NextBoundary(s, i);
+  }
+  return i == position ? position : last;
+}
+
+size_t PreviousBoundary(const PaneState& s, size_t position) {
+  position = std::min(position, s.text.size());
+  if (position == 0) return 0;
+  const size_t lineStart = s.lineStarts[static_cast<size_t>(LineOf(s, position))];
+  if (position == lineStart) {  // the line break before it
+    return position >= 2 && s.text[position - 2] == '\r' && s.text[position - 1] == '\n' ? position - 2
+                                                                                          : position - 1;
+  }
+  return BoundaryAtOrBefore(s, position - 1);
+}
+
+size_t NextBoundary(const PaneState& s, size_t position) {
+  const std::string& t = s.text;
+  if (position >= t.size()) return t.size();
+  if (t[position] == '\r' && position + 1 < t.size() && t[position + 1] == '\n') return position + 2;
+  if (IsLead(static_cast<unsigned char>(t[position])) && position + 1 < t.size() && t[position + 1] != '\r' &&
+      t[position + 1] != '\n') {
+    return position + 2;
+  }
+  return position + 1;
+}
+
+namespace {
 
 // Largest count of bytes, at most limit, that ends on a character boundary:
 // a window answering an ANSI request never hands out half a character.
@@ -99,43 +146,6 @@ size_t WholeCharacters(const std::string& t, size_t limit) {
     i += step;
   }
   return i;
-}
-
-void MoveByPage(HWND pane, PaneState& s, long direction) {
-  const long page = PageLines(pane, s);
-  const long line = LineOf(s, s.caret);
-  const size_t column = s.caret - s.lineStarts[static_cast<size_t>(line)];
-  const long last = s.LineCount() - 1;
-  const long target = std::clamp(line + direction * page, 0L, last);
-  s.firstVisible = std::clamp(s.firstVisible + direction * page, 0L, last);
-  const size_t position = s.lineStarts[static_cast<size_t>(target)] + std::min(column, LineLength(s, target));
-  Select(pane, s, position, position);
-}
-
-void MoveByLine(HWND pane, PaneState& s, long direction) {
-  const long line = LineOf(s, s.caret);
-  const size_t column = s.caret - s.lineStarts[static_cast<size_t>(line)];
-  const long target = std::clamp(line + direction, 0L, s.LineCount() - 1);
-  const size_t position = s.lineStarts[static_cast<size_t>(target)] + std::min(column, LineLength(s, target));
-  Select(pane, s, position, position);
-}
-
-void Paint(HWND pane, PaneState& s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(pane, &ps);
-  HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : GetStockObject(DEFAULT_GUI_FONT));
-  const long page = PageLines(pane, s);
-  const long caretLine = LineOf(s, s.caret);
-  for (long i = 0; i <= page && s.firstVisible + i < s.LineCount(); ++i) {
-    const long line = s.firstVisible + i;
-    const size_t start = s.lineStarts[static_cast<size_t>(line)];
-    const int y = static_cast<int>(i) * s.lineHeight;
-    const char* mark = line == caretLine ? ">" : " ";
-    TextOutA(dc, 0, y, mark, 1);
-    TabbedTextOutA(dc, 12, y, s.text.data() + start, static_cast<int>(LineLength(s, line)), 0, nullptr, 12);
-  }
-  SelectObject(dc, oldFont);
-  EndPaint(pane, &ps);
 }
 
 LRESULT OnGetText(PaneState& s, WPARAM size, LPARAM buffer) {
@@ -182,39 +192,23 @@ LRESULT OnClear(HWND pane, PaneState& s) {
   const size_t start = s.SelStart();
   const size_t end = s.SelEnd();
   if (start == end) return 0;
-  s.undo.push_back(UndoStep{start, s.text.substr(start, end - start)});
-  s.text.erase(start, end - start);
-  IndexLines(s);
-  Select(pane, s, start, start);
+  ReplaceRange(pane, s, start, end, std::string(), true);
   return 0;
 }
 
 // Typing, pasting, deleting as the user does it: the selection is replaced
-// and the caret stands after the new text. The double's undo stack holds
-// only the deletions of WM_CLEAR, whose positions an edit would spoil.
+// and the caret stands after the new text. It is not recorded, so the undo
+// stack, whose positions it would spoil, is emptied.
 LRESULT OnReplaceSel(HWND pane, PaneState& s, LPARAM lp) {
   ++s.counts[TPD_Q_REPLACESEL];
   const char* text = lp ? reinterpret_cast<const char*>(lp) : "";
-  const size_t start = s.SelStart();
-  const size_t end = s.SelEnd();
-  s.text.replace(start, end - start, text);
-  s.undo.clear();
-  IndexLines(s);
-  const size_t caret = start + strlen(text);
-  Select(pane, s, caret, caret);
+  ReplaceRange(pane, s, s.SelStart(), s.SelEnd(), text, false);
   return 0;
 }
 
 LRESULT OnUndo(HWND pane, PaneState& s) {
   ++s.counts[TPD_Q_UNDO];
-  if (s.undo.empty()) return FALSE;
-  UndoStep step = std::move(s.undo.back());
-  s.undo.pop_back();
-  const size_t position = std::min(step.position, s.text.size());
-  s.text.insert(position, step.bytes);
-  IndexLines(s);
-  Select(pane, s, position, position + step.bytes.size());
-  return TRUE;
+  return UndoLastEdit(pane, s) ? TRUE : FALSE;
 }
 
 LRESULT OnLineFromChar(PaneState& s, WPARAM wp) {
@@ -230,26 +224,6 @@ LRESULT OnLineIndex(PaneState& s, WPARAM wp) {
   if (line == -1) line = LineOf(s, s.caret);
   if (line < 0 || line >= s.LineCount()) return -1;
   return static_cast<LRESULT>(s.lineStarts[static_cast<size_t>(line)]);
-}
-
-LRESULT OnKeyDown(HWND pane, PaneState& s, WPARAM vk) {
-  switch (vk) {
-    case VK_NEXT:
-      ++s.counts[TPD_Q_PAGE_DOWN];
-      MoveByPage(pane, s, 1);
-      return 0;
-    case VK_PRIOR:
-      MoveByPage(pane, s, -1);
-      return 0;
-    case VK_DOWN:
-      MoveByLine(pane, s, 1);
-      return 0;
-    case VK_UP:
-      MoveByLine(pane, s, -1);
-      return 0;
-    default:
-      return 0;
-  }
 }
 
 LRESULT OnCreate(HWND pane, const CREATESTRUCTA* create) {
@@ -270,7 +244,7 @@ LRESULT OnCreate(HWND pane, const CREATESTRUCTA* create) {
 
 LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) return OnCreate(pane, reinterpret_cast<const CREATESTRUCTA*>(lp));
-  PaneState* s = StateOf(pane);
+  PaneState* s = PaneStateOf(pane);
   if (!s) return DefWindowProcA(pane, msg, wp, lp);
   if (msg != WM_GETTEXT) s->probeSize = 0;
   switch (msg) {
@@ -285,6 +259,7 @@ LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
       s->undo.clear();
       IndexLines(*s);
       s->firstVisible = 0;
+      s->leftColumn = 0;
       Select(pane, *s, 0, 0);
       return TRUE;
     case EM_GETSEL:
@@ -315,22 +290,45 @@ LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_GETFIRSTVISIBLELINE:
       return s->firstVisible;
     case EM_LINESCROLL:
-      s->firstVisible = std::clamp(s->firstVisible + static_cast<long>(lp), 0L, s->LineCount() - 1);
-      InvalidateRect(pane, nullptr, TRUE);
+      ScrollToLine(pane, *s, s->firstVisible + static_cast<long>(lp));
       return TRUE;
     case EM_SCROLLCARET:
       ScrollCaretIntoView(pane, *s);
-      InvalidateRect(pane, nullptr, TRUE);
+      ViewChanged(pane, *s);
       return TRUE;
     case WM_KEYDOWN:
-      return OnKeyDown(pane, *s, wp);
+      return OnPaneKeyDown(pane, *s, wp);
     case WM_KEYUP:
       return 0;
+    case WM_CHAR:
+      return OnPaneChar(pane, *s, wp);
+    case WM_IME_CHAR:
+      return OnPaneImeChar(pane, *s, wp);
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
     case WM_LBUTTONDOWN:
-      SetFocus(pane);
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case WM_MOUSEWHEEL:
+      return OnPaneMouse(pane, *s, msg, wp, lp);
+    case WM_VSCROLL:
+      return OnPaneVScroll(pane, *s, wp);
+    case WM_SIZE:
+      ScrollCaretIntoView(pane, *s);
+      ViewChanged(pane, *s);
+      return 0;
+    case WM_SETFOCUS:
+      CreateCaret(pane, nullptr, 2, s->lineHeight);
+      PlaceCaret(pane, *s);
+      ShowCaret(pane);
+      return 0;
+    case WM_KILLFOCUS:
+      DestroyCaret();
       return 0;
     case WM_PAINT:
-      Paint(pane, *s);
+      PaintPane(pane, *s);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrA(pane, GWLP_USERDATA, 0);
@@ -354,7 +352,7 @@ uint32_t Fnv1a(const std::string& t) {
 
 bool RegisterEditorPaneClass(HINSTANCE instance) {
   WNDCLASSA wc = {};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = EditorPaneProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
@@ -364,23 +362,24 @@ bool RegisterEditorPaneClass(HINSTANCE instance) {
 }
 
 HWND CreateEditorPane(HWND parent, HINSTANCE instance, const std::string& text, const RECT& place) {
-  return CreateWindowExA(WS_EX_CLIENTEDGE, EDITOR_PANE_CLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+  return CreateWindowExA(WS_EX_CLIENTEDGE, EDITOR_PANE_CLASS, nullptr,
+                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL,
                          place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
                          nullptr, instance, const_cast<std::string*>(&text));
 }
 
 const std::string* EditorPaneText(HWND pane) {
-  PaneState* s = StateOf(pane);
+  PaneState* s = PaneStateOf(pane);
   return s ? &s->text : nullptr;
 }
 
 void EditorPaneCaretToEnd(HWND pane) {
-  PaneState* s = StateOf(pane);
+  PaneState* s = PaneStateOf(pane);
   if (s) Select(pane, *s, s->text.size(), s->text.size());
 }
 
 void EditorPaneGoToLine(HWND pane, long line) {
-  PaneState* s = StateOf(pane);
+  PaneState* s = PaneStateOf(pane);
   if (!s) return;
   line = std::clamp(line, 0L, s->LineCount() - 1);
   const size_t position = s->lineStarts[static_cast<size_t>(line)];
@@ -388,7 +387,7 @@ void EditorPaneGoToLine(HWND pane, long line) {
 }
 
 LRESULT EditorPaneQuery(HWND pane, int query) {
-  PaneState* s = StateOf(pane);
+  PaneState* s = PaneStateOf(pane);
   if (!s) return query == TPD_Q_EDITOR ? 0 : -1;
   switch (query) {
     case TPD_Q_RESET:

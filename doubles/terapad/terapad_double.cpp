@@ -15,6 +15,16 @@
 //   /lifetime:<ms>     closes itself after <ms> milliseconds (a safety net for
 //                      test runs that die half-way)
 //   /size:<w>x<h>      size of the main window in pixels (default 640x480)
+//   /menu              shows the menu bar (ファイル: 開く, 上書き保存; ツール:
+//                      TeraPad's four external tools for the bridge) and runs
+//                      the tools on their function keys, also when the viewer
+//                      posts its start key
+//   /toolkeys:<rebuild>,<current>,<live>,<call>
+//                      function keys of the tools (1 to 12, 0 for none;
+//                      default 5,6,7,1)
+//   /tobikane:<path>   the tools' program (default: Tobikane.exe beside the double)
+//   /viewer:<path>     the viewer path the tools pass with /mp (default:
+//                      Sorakane.exe beside the double)
 //
 // Windows: main window "TTeraPadMainForm" (caption "<name> - TeraPadDouble"),
 // children "TEdit" (path, top strip), "TEditor" (the pane), optionally
@@ -38,6 +48,8 @@
 
 #include "doubles/terapad/double_protocol.h"
 #include "doubles/terapad/editor_pane.h"
+#include "doubles/terapad/file_menu.h"
+#include "doubles/terapad/tools_menu.h"
 
 namespace {
 
@@ -63,6 +75,8 @@ struct Options {
   UINT lifetimeMs = 0;
   int width = 640;
   int height = 480;
+  bool menu = false;
+  ToolSettings tools;
 };
 
 Options g_options;
@@ -76,6 +90,8 @@ long g_gotos = 0;
 long g_lastGoto = 0;
 long g_restores = 0;
 long g_lastRestore = -1;
+long g_toolRuns = 0;
+HWND g_pathChild = nullptr;
 
 bool TakeValue(const char* arg, const char* name, std::string* value) {
   const size_t n = strlen(name);
@@ -107,6 +123,14 @@ void ParseCommandLine(int argc, char** argv) {
       g_options.reportFile = v;
     } else if (TakeValue(a, "/lifetime:", &v)) {
       g_options.lifetimeMs = static_cast<UINT>(strtoul(v.c_str(), nullptr, 10));
+    } else if (_stricmp(a, "/menu") == 0) {
+      g_options.menu = true;
+    } else if (TakeValue(a, "/toolkeys:", &v)) {
+      ParseToolKeys(v.c_str(), &g_options.tools);
+    } else if (TakeValue(a, "/tobikane:", &v)) {
+      g_options.tools.tobikane = v;
+    } else if (TakeValue(a, "/viewer:", &v)) {
+      g_options.tools.viewer = v;
     } else if (TakeValue(a, "/size:", &v)) {
       int w = 0, h = 0;
       if (sscanf(v.c_str(), "%dx%d", &w, &h) == 2 && w > 100 && h > 100) {
@@ -115,21 +139,6 @@ void ParseCommandLine(int argc, char** argv) {
       }
     }
   }
-}
-
-bool LoadFile(const std::string& file, std::string* bytes) {
-  HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size;
-  bool ok = GetFileSizeEx(h, &size) && size.QuadPart < 0x40000000;
-  if (ok) {
-    bytes->resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    ok = bytes->empty() || (ReadFile(h, &(*bytes)[0], static_cast<DWORD>(bytes->size()), &got, nullptr) &&
-                            got == bytes->size());
-  }
-  CloseHandle(h);
-  return ok;
 }
 
 // "TEdit" and "TTeraPadExeName": a window text kept byte for byte.
@@ -222,7 +231,7 @@ LRESULT OnQuery(WPARAM query) {
   const int q = static_cast<int>(query);
   switch (q) {
     case TPD_Q_RESET:
-      g_transfers = g_gotos = g_lastGoto = g_restores = 0;
+      g_transfers = g_gotos = g_lastGoto = g_restores = g_toolRuns = 0;
       g_lastRestore = -1;
       EditorPaneQuery(g_pane, TPD_Q_RESET);
       return 1;
@@ -236,6 +245,8 @@ LRESULT OnQuery(WPARAM query) {
       return g_restores;
     case TPD_Q_RESTORE_LAST:
       return g_lastRestore;
+    case TPD_Q_TOOL_RUNS:
+      return g_toolRuns;
     case TPD_Q_SAME_AS_SNAPSHOT: {
       const std::string* text = EditorPaneText(g_pane);
       return text && *text == g_snapshot ? 1 : 0;
@@ -261,8 +272,44 @@ void WriteReport() {
   fclose(f);
 }
 
+void StartTool(int tool) {
+  if (tool < 0) return;
+  ++g_toolRuns;
+  if (!RunTool(g_options.tools, tool, g_main)) {
+    MessageBoxA(g_main, ("起動できません：" + g_options.tools.tobikane).c_str(), "TeraPadDouble", MB_OK);
+  }
+}
+
+LRESULT OnCommand(WPARAM id) {
+  switch (LOWORD(id)) {
+    case IDM_DOUBLE_OPEN:
+      OpenDocumentByDialog(g_main, g_pane, g_pathChild);
+      return 0;
+    case IDM_DOUBLE_SAVE:
+      SaveDocument(g_main, g_pane, g_pathChild);
+      return 0;
+    case IDM_DOUBLE_EXIT:
+      PostMessageA(g_main, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      if (LOWORD(id) >= IDM_TOOL_FIRST && LOWORD(id) < IDM_TOOL_FIRST + kToolCount) {
+        StartTool(LOWORD(id) - IDM_TOOL_FIRST);
+      }
+      return 0;
+  }
+}
+
 LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_KEYDOWN:
+      // The tools' keys, typed or posted by the viewer as its start key.
+      if (g_options.menu) StartTool(ToolForKey(g_options.tools, wp));
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(wp);
+    case WM_SETFOCUS:
+      if (g_pane) SetFocus(g_pane);
+      return 0;
     case TPD_GOTO_LINE:
       ++g_gotos;
       g_lastGoto = static_cast<long>(wp);
@@ -334,6 +381,15 @@ bool RegisterClasses() {
   return RegisterEditorPaneClass(g_instance);
 }
 
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+  if (n == 0 || n >= sizeof(path)) return ".";
+  std::string dir(path, n);
+  const size_t slash = dir.find_last_of("\\/");
+  return slash == std::string::npos ? "." : dir.substr(0, slash);
+}
+
 std::string FullPath(const std::string& file) {
   char full[MAX_PATH];
   const DWORD n = GetFullPathNameA(file.c_str(), sizeof(full), full, nullptr);
@@ -345,7 +401,7 @@ std::string FullPath(const std::string& file) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   g_instance = instance;
   ParseCommandLine(__argc, __argv);
-  if (g_options.hasDocument && !LoadFile(g_options.document, &g_documentText)) {
+  if (g_options.hasDocument && !LoadFileBytes(g_options.document, &g_documentText)) {
     MessageBoxA(nullptr, ("cannot read " + g_options.document).c_str(), "TeraPadDouble", MB_OK);
     return 2;
   }
@@ -354,16 +410,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   const std::string path =
       g_options.hasPath ? g_options.path : (g_options.hasDocument ? FullPath(g_options.document) : std::string());
-  std::string name = path.empty() ? std::string("無題") : path.substr(path.find_last_of("\\/") + 1);
-  const std::string caption = name + " - TeraPadDouble";
+  const std::string caption = CaptionFor(path);
+  if (g_options.tools.tobikane.empty()) g_options.tools.tobikane = ProgramFolder() + "\\Tobikane.exe";
+  if (g_options.tools.viewer.empty()) g_options.tools.viewer = ProgramFolder() + "\\Sorakane.exe";
+  HMENU menu = g_options.menu ? MakeDoubleMenu(g_options.tools) : nullptr;
   g_main = CreateWindowExA(0, kMainClass, caption.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, g_options.width,
-                           g_options.height, nullptr, nullptr, instance, nullptr);
-  if (!g_main) return 4;
+                           g_options.height, nullptr, menu, instance, nullptr);
+  if (!g_main) {
+    if (menu) DestroyMenu(menu);
+    return 4;
+  }
 
   RECT strip;
   GetClientRect(g_main, &strip);
   strip.bottom = kPathStripHeight;
-  MakeTextChild(kPathClass, path, true, strip);
+  g_pathChild = MakeTextChild(kPathClass, path, true, strip);
   if (g_options.hasExeName) MakeTextChild(kExeNameClass, g_options.exeName, false, strip);
   if (!g_options.noEditor) {
     if (g_options.editorDelayMs > 0) {
@@ -377,13 +438,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ShowWindow(g_main, SW_SHOWNOACTIVATE);
   UpdateWindow(g_main);
 
+  // Ctrl+O and Ctrl+S of the ファイル menu.
+  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'O', IDM_DOUBLE_OPEN}, {FVIRTKEY | FCONTROL, 'S', IDM_DOUBLE_SAVE}};
+  HACCEL accel = g_options.menu ? CreateAcceleratorTableA(keys, 2) : nullptr;
   MSG msg;
   for (;;) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) break;
     if (got == -1) continue;  // a message that could not be taken, not the end
+    if (accel && TranslateAcceleratorA(g_main, accel, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  if (accel) DestroyAcceleratorTable(accel);
   return 0;
 }

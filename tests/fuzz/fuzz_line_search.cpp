@@ -48,6 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (LineStartOf(exact, len, rule, starts.size()) != TEXT_NPOS) abort();
 
+  // Lone breaks against a byte-by-byte reference, on the exactly sized copy.
+  for (const char which : {'\n', '\r'}) {
+    const size_t from = len ? startPick % (len + 1) : 0;
+    size_t want = TEXT_NPOS;
+    for (size_t i = from; i < len && want == TEXT_NPOS; ++i) {
+      if (text[i] != which) continue;
+      if (which == '\n' ? (i == 0 || text[i - 1] != '\r') : (i + 1 == len || text[i + 1] != '\n')) want = i;
+    }
+    if (FindLoneBreak(exact, len, from, which) != want) abort();
+  }
+
   // The climb against the lines cut out beforehand.
   size_t line = startPick % starts.size();
   TextLine at{line, starts[line]};

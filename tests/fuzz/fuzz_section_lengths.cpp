@@ -43,6 +43,18 @@ uint32_t Characters(const std::string& t, size_t b, size_t e) {
   return n;
 }
 
+// Half-width spaces; the full-width ones are kept out of these texts.
+uint32_t Spaces(const std::string& t, size_t b, size_t e) {
+  uint32_t n = 0;
+  for (size_t i = b; i < e;) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (!lead && c == ' ') ++n;
+    i += (lead && i + 1 < e) ? 2 : 1;
+  }
+  return n;
+}
+
 struct Found {
   const char* base;
   std::vector<size_t> offsets;
@@ -66,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t hsLen = in.ConsumeIntegralInRange<size_t>(0, 4);
   char rankChar = in.ConsumeIntegral<char>();
   size_t maxBytes = in.ConsumeIntegralInRange<size_t>(0, 300);
+  bool counted = in.ConsumeBool();
   std::string marker = in.ConsumeRandomLengthString(4);
   std::string text = in.ConsumeRemainingBytesAsString();
 
@@ -78,7 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The scan itself is run on the exact marker below.
   const HeadingSyntax rule{std::string(hsLen, 'h'), std::string(1, rankChar), lineStart, marker};
   OutlineLengths got;
-  ComputeSectionLengths(exact, text.size(), rule, &got);
+  // Raw characters on 20-square rows without hanging marks in the text is
+  // the plain count below; how one line is counted by every rule has a
+  // fuzzer of its own (fuzz_manuscript_count).
+  CountRules raw;
+  raw.skipRuby = false;
+  for (char& c : text)
+    if (c == '\x81') c = '\x82';  // no 、。」 and the like, no full-width space
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) >= 0xA1 && static_cast<unsigned char>(c) <= 0xA4) c = 'a';
+  if (!text.empty()) memcpy(exact, text.data(), text.size());
+  ComputeSectionLengths(exact, text.size(), rule, &got, raw);
 
   Found found{exact, {}, {}, hsLen, rankChar};
   ScanHeadlines(exact, text.size(), exactMarker, marker.size(), lineStart, Collect, &found);
@@ -101,8 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (heading[l]) continue;
     body[l].characters = Characters(text, lines[l].begin, lines[l].end);
     body[l].rows = body[l].characters == 0 ? 1 : (body[l].characters + 19) / 20;
+    body[l].blankless = body[l].characters - Spaces(text, lines[l].begin, lines[l].end);
     total.characters += body[l].characters;
     total.rows += body[l].rows;
+    total.blankless += body[l].blankless;
   }
   if (!(got.total == total)) abort();
   for (size_t k = 0; k < found.offsets.size(); ++k) {
@@ -118,13 +143,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t l = lineOf[k] + 1; l < stop; ++l) {
         want.characters += body[l].characters;
         want.rows += body[l].rows;
+        want.blankless += body[l].blankless;
       }
     }
     if (!(got.sections[k] == want)) abort();
   }
 
   // The link item's texts.
-  std::vector<std::string> pokes = EncodeSectionLengths(got, maxBytes);
+  // The two-figure form reads the blank-free count as the characters.
+  if (!counted) {
+    for (SectionLength& l : got.sections) l.blankless = l.characters;
+    got.total.blankless = got.total.characters;
+  }
+  std::vector<std::string> pokes = EncodeSectionLengths(got, maxBytes, counted);
   if (pokes.empty()) abort();
   std::vector<SectionLength> back;
   for (size_t i = 0; i < pokes.size(); ++i) {
@@ -136,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       back.insert(back.end(), p.entries.begin(), p.entries.end());
     } else {
       if (p.kind != 'T' || p.count != got.sections.size() || !(p.total == got.total)) abort();
+      if (p.counted != counted || (counted && !(p.rules == got.rules))) abort();
     }
   }
   if (back != got.sections) abort();

@@ -93,7 +93,14 @@ TEST(HeadingList, SameOutlineComparesLinesInOrderNotPlaces) {
       {"//.A \r\nbody\r\n//..B\r\n", false},                     // a trailing blank counts
   };
   const HeadingList a = List(base);
-  for (const Case& c : cases) EXPECT_EQ(SameOutline(a, List(c.other)), c.same) << c.other;
+  for (const Case& c : cases) {
+    // Both ways round: a longer list on either side is another outline.
+    EXPECT_EQ(SameOutline(a, List(c.other)), c.same) << c.other;
+    EXPECT_EQ(SameOutline(List(c.other), a), c.same) << "reversed: " << c.other;
+  }
+  EXPECT_TRUE(SameOutline(HeadingList(), HeadingList()));
+  EXPECT_FALSE(SameOutline(HeadingList(), a));
+  EXPECT_FALSE(SameOutline(a, HeadingList()));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,28 @@ TEST(LineSearch, LoneBreaks) {
   EXPECT_EQ(FindLoneBreak(t.data(), t.size(), 0, 'x'), TEXT_NPOS);
   EXPECT_EQ(FindLoneBreak("\r\n", 2, 0, '\n'), TEXT_NPOS);
   EXPECT_EQ(FindLoneBreak("\n", 1, 0, '\n'), 0u);
+}
+
+// On a buffer that ends right after its last byte (no NUL after it), so that
+// a look one byte past the end trips the address sanitizer.
+TEST(LineSearch, LoneBreaksNeverReadPastAnExactBuffer) {
+  struct Case {
+    std::string text;
+    char which;
+    size_t from, found;
+  } cases[] = {
+      {"ab\r", '\r', 0, 2},       // a CR as the last byte: lone
+      {"ab\r\n", '\r', 0, TEXT_NPOS},
+      {"\r", '\r', 0, 0},
+      {"a\r\nb\n", '\n', 0, 4},
+      {"ab\n", '\n', 3, TEXT_NPOS},  // from the end itself
+      {"\r\n\r\n", '\n', 0, TEXT_NPOS},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<char[]> exact(new char[c.text.size()]);
+    memcpy(exact.get(), c.text.data(), c.text.size());
+    EXPECT_EQ(FindLoneBreak(exact.get(), c.text.size(), c.from, c.which), c.found) << c.from;
+  }
 }
 
 struct Step {

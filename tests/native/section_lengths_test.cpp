@@ -27,6 +27,7 @@ SectionLength L(uint32_t characters, uint32_t rows) {
   SectionLength l;
   l.characters = characters;
   l.rows = rows;
+  l.blankless = characters;  // what the two-figure form reads as
   return l;
 }
 

@@ -19,7 +19,7 @@
 // The main window's own: shows the boxes asked for during a DDE transaction.
 #define WM_APP_SHOWPENDINGBOX (WM_APP + 1)
 
-extern const char MAIN_CLASS_NAME[];  // "SorakaneMDIClass"
+extern const char* const MAIN_CLASS_NAME;  // VIEWER_WINDOW_CLASS of common/link_names.h
 
 extern HINSTANCE g_hInst;
 extern HWND g_hMainWnd;

@@ -1,7 +1,8 @@
 // Process-wide state of the viewer's shell: one main window, one of each child.
+#include "common/link_names.h"
 #include "viewer/shell/shell.h"
 
-const char MAIN_CLASS_NAME[] = "SorakaneMDIClass";
+const char* const MAIN_CLASS_NAME = VIEWER_WINDOW_CLASS;
 
 HINSTANCE g_hInst;
 HWND g_hMainWnd;

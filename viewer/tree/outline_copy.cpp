@@ -74,8 +74,15 @@ void PutOnClipboard(HWND owner, const std::string& ansi) {
     return;
   }
   EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, ansiMem)) GlobalFree(ansiMem);
-  if (!SetClipboardData(CF_UNICODETEXT, wideMem)) GlobalFree(wideMem);
+  const bool ansiTaken = SetClipboardData(CF_TEXT, ansiMem) != nullptr;
+  const bool wideTaken = ansiTaken && SetClipboardData(CF_UNICODETEXT, wideMem) != nullptr;
+  if (!ansiTaken) GlobalFree(ansiMem);
+  if (!wideTaken) {
+    GlobalFree(wideMem);
+    // One form alone would be read by some programs and missed by others:
+    // the clipboard gives back (and frees) what it had taken.
+    if (ansiTaken) EmptyClipboard();
+  }
   CloseClipboard();
 }
 

@@ -157,12 +157,15 @@ TEST_F(ViewerTest, TransferThatNeverEndsKeepsTheViewerBusyUntilAnyEnd) {
   ASSERT_TRUE(dde_.PokeText("__Headline__", "//.途中"));
   dde_.Disconnect();
   EXPECT_EQ(Status(), "再構成中");
-  // Busy: commands are ignored, the link still answers.
+  // Busy: commands are ignored, the link still answers. Each request goes
+  // through the viewer's queue behind what was posted before it: the first
+  // behind the command, the second behind whatever the command posted (an
+  // exit's close), so after both the command has had its whole effect.
   PostCommand(kIdmExit);
-  Sleep(500);
-  ASSERT_TRUE(viewer_.running());
   ASSERT_TRUE(dde_.ConnectViewer());
   EXPECT_EQ(dde_.Request("88"), "__RESISTEDFILE__");
+  EXPECT_EQ(dde_.Request("88"), "__RESISTEDFILE__");
+  ASSERT_TRUE(viewer_.running());
   // Any later end frees it, and what arrived meanwhile is shown.
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
   EXPECT_EQ(Status(), "");

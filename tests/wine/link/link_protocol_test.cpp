@@ -270,8 +270,7 @@ TEST_F(HelpTest, HelpCommandIsIgnoredWhileBusy) {
   EXPECT_FALSE(ProbeRan(1500)) << "started while busy";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
   EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
-  ASSERT_TRUE(ProbeRan(10000));
-  Sleep(200);  // the probe may still be writing
+  ASSERT_TRUE(ProbeRan(10000));  // the probe renames its record into place when it is whole
   HANDLE f = CreateFileA(Marker().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   char buf[1024] = "";

@@ -27,8 +27,10 @@ constexpr char kErrorCaption[] = "SorakaneforTeraPadエラー";
 constexpr char kNeeds073[] =
     "32,760バイトを超える文書のライブ表示にはTeraPad 0.73以降が必要です。\n"
     "(この版のTeraPadからは文書に手を加えずに全文を読めません)";
-// What the mode promises between an edit and the viewer.
-constexpr DWORD kLiveBoundMs = 1000;
+// How long an edit may take to reach the viewer before the test calls it
+// lost: generous, so that a loaded machine cannot fail it. The mode's promise
+// (1 s) is a speed goal, measured by bench/live beside its floor.
+constexpr DWORD kChangeMs = 15000;
 // Starting a bridge process and the first outline: no promise, just patience.
 constexpr DWORD kStartMs = 20000;
 
@@ -178,17 +180,17 @@ TEST_F(LiveMode, FollowsHeadingEditsAndTheCaretThenEndsOnASecondRun) {
   // A heading added: below 本文二, the caret after it, so it is selected too.
   const size_t added = Offset("本文二") + std::string("本文二").size();
   Edit(added, added, "\r\n//..追加");
-  EXPECT_TRUE(WaitFor("  一\n    二\n    追加\n  三\n", "追加", kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  一\n    二\n    追加\n  三\n", "追加", kChangeMs));
 
   // A heading removed, its line and all.
   const size_t two = Offset("//..二");
   Edit(two, two + std::string("//..二\r\n").size(), "");
-  EXPECT_TRUE(WaitFor("  一\n    追加\n  三\n", "一", kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  一\n    追加\n  三\n", "一", kChangeMs));
 
   // A renamed heading and a changed rank.
   const size_t three = Offset("//.三");
   Edit(three, three + std::string("//.三").size(), "//..参");
-  EXPECT_TRUE(WaitFor("  一\n    追加\n    参\n", "参", kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  一\n    追加\n    参\n", "参", kChangeMs));
 
   // The caret moved into other sections: the preamble is the file itself.
   struct Move {
@@ -198,7 +200,7 @@ TEST_F(LiveMode, FollowsHeadingEditsAndTheCaretThenEndsOnASecondRun) {
   const Move moves[] = {{"本文一", "一"}, {"//..追加", "追加"}, {"本文三", "参"}, {"前書き", ""}, {"本文一", "一"}};
   for (const Move& m : moves) {
     Caret(Offset(m.at));
-    EXPECT_TRUE(WaitFor("  一\n    追加\n    参\n", m.selected == std::string() ? Node() : m.selected, kLiveBoundMs))
+    EXPECT_TRUE(WaitFor("  一\n    追加\n    参\n", m.selected == std::string() ? Node() : m.selected, kChangeMs))
         << m.at;
   }
 
@@ -264,7 +266,7 @@ TEST_F(LiveMode, WithoutFollowUpSelectionTheOutlineAloneIsKept) {
   EXPECT_EQ(Selected(), Node());
   const size_t end = Offset("本文三") + std::string("本文三").size();
   Edit(end, end, "\r\n//..四");
-  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", Node(), kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", Node(), kChangeMs));
   StopBySecondRun(live);
 }
 
@@ -287,7 +289,7 @@ TEST_F(LiveMode, SelectsTheHeadingThatTheCurrentHeadingSelectionSelects) {
   for (const Place& p : places) {
     SCOPED_TRACE(p.caret);
     Caret(Offset(p.caret));
-    ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", p.heading, kLiveBoundMs * 5));
+    ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", p.heading, kChangeMs));
     BridgeRun jm = RunBridgeProcess("/jm " + WindowOption(tp_.mainWindow()), false);
     ASSERT_TRUE(jm.exited && jm.exitCode == 0 && !jm.box.found) << jm.Describe();
     if (p.heading != Node()) {
@@ -307,7 +309,7 @@ TEST_F(LiveMode, DocumentSavedUnderANewNameIsShownByItAtTheNextRebuild) {
   SendMessageA(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\原稿\\改題.txt"));
   Edit(0, 0, "//.序\r\n");
   name_ = "改題.txt";
-  EXPECT_TRUE(WaitFor("  序\n  一\n    二\n  三\n", "序", kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  序\n  一\n    二\n  三\n", "序", kChangeMs));
   StopBySecondRun(live);
 }
 
@@ -328,9 +330,9 @@ TEST_F(LiveMode, MinimisedViewerStaysMinimisedAndOpenedBranchesStayOpen) {
 
   const size_t end = Offset("本文三") + std::string("本文三").size();
   Edit(end, end, "\r\n//..四");
-  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", "四", kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", "四", kChangeMs));
   Caret(Offset("本文一"));
-  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", "一", kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  一\n    二\n  三\n    四\n", "一", kChangeMs));
   EXPECT_TRUE(IsIconic(viewer_->mainWindow())) << "the viewer was restored";
   bool oneOpen = false;
   for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree())) {
@@ -356,7 +358,7 @@ TEST_F(LiveMode, EditInTheLastLineThatLeavesTheCaretIsSeenByTheLengthLook) {
   text_.erase(heading + 5, 2);
   tp_.Query(TPD_Q_TAKE_SNAPSHOT);
   // Twenty looks at most, a quarter of a second apart, and the usual bound.
-  EXPECT_TRUE(WaitFor("  終です\n", "終です", 20 * 250 + kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  終です\n", "終です", 20 * 250 + kChangeMs));
   ExpectDocumentUntouched();
   StopBySecondRun(live);
 }
@@ -408,7 +410,7 @@ TEST_F(LiveMode, OneBridgePerTeraPadWindow) {
   EXPECT_FALSE(second.Ended());
   SendMessageA(other.editor(), EM_SETSEL, 0, 0);
   SendMessageA(other.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("//.新\r\n"));
-  EXPECT_TRUE(sktest::WaitUntil([&] { return TreeText().find("  新\n  他\n") != std::string::npos; }, kLiveBoundMs))
+  EXPECT_TRUE(sktest::WaitUntil([&] { return TreeText().find("  新\n  他\n") != std::string::npos; }, kChangeMs))
       << TreeText();
   EXPECT_TRUE(other.Stop());
   EXPECT_TRUE(second.WaitEnded(10000));
@@ -421,7 +423,7 @@ TEST_F(LiveMode, OldTeraPadIsFollowedThroughOneWindowTextRead) {
   ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
   ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
   Edit(0, 0, "//.零\r\n");
-  EXPECT_TRUE(WaitFor("  零\n  一\n    二\n  三\n", "零", kLiveBoundMs));
+  EXPECT_TRUE(WaitFor("  零\n  一\n    二\n  三\n", "零", kChangeMs));
   EXPECT_EQ(tp_.Query(TPD_Q_TRANSFER), 0) << "shared memory asked of an old TeraPad";
   ExpectDocumentUntouched();
   StopBySecondRun(live);

@@ -32,6 +32,26 @@ HWND CreateRecorder() {
                          GetModuleHandleA(nullptr), nullptr);
 }
 
+// Hikite sweeps on a timer of the thread that installed it (this one): its
+// timer messages, dispatched here, count the sweeps that have run.
+bool WaitForSweeps(int sweeps, DWORD timeoutMs) {
+  int seen = 0;
+  const DWORD start = GetTickCount();
+  while (seen < sweeps) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      const bool sweep = msg.message == WM_TIMER && msg.hwnd == nullptr && msg.lParam != 0;
+      DispatchMessageA(&msg);
+      if (sweep) ++seen;
+    }
+    if (seen >= sweeps) break;
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= timeoutMs) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
+  }
+  return true;
+}
+
 bool Reported(HWND wnd) {
   for (HWND w : g_reported) {
     if (w == wnd) return true;
@@ -55,7 +75,8 @@ TEST(HikiteTest, ReportsDestroyedWindowsOfOtherProgramsUntilRemoved) {
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start()) << viewer.error();
   HWND main = viewer.mainWindow();
-  sktest::WaitUntil([] { return false; }, 1200);  // the window has been seen alive
+  // A whole sweep after the window was there has seen it alive.
+  ASSERT_TRUE(WaitForSweeps(2, 20000)) << "no sweep ran";
   ASSERT_TRUE(viewer.Stop());
   EXPECT_TRUE(sktest::WaitUntil([&] { return Reported(main); }, 5000)) << "the viewer's window was not reported";
   EXPECT_FALSE(Reported(own));
@@ -69,9 +90,10 @@ TEST(HikiteTest, ReportsDestroyedWindowsOfOtherProgramsUntilRemoved) {
   sktest::ViewerProcess again;
   ASSERT_TRUE(again.Start()) << again.error();
   HWND second = again.mainWindow();
-  sktest::WaitUntil([] { return false; }, 1200);
   ASSERT_TRUE(again.Stop());
-  sktest::WaitUntil([] { return false; }, 500);
+  // Nothing can signal that no report came: the messages of two sweeps'
+  // time are dispatched (a hook left running would have reported by then).
+  sktest::WaitUntil([] { return false; }, 1200);
   EXPECT_FALSE(Reported(second)) << "reported after removal";
   DestroyWindow(recorder);
 }
