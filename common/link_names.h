@@ -127,3 +127,8 @@ inline constexpr unsigned LINK_RULES_EVENT_MS = 1000;
 // change at its next look, by the count alone.
 inline constexpr char LINK_RULES_COUNTER[] = "Local\\Sorakane.HeadingRulesCount";
 inline constexpr unsigned LINK_RULES_COUNTER_SIZE = 4;
+
+// A property the viewer sets on its main window when it begins to shut down
+// (its service is gone by then, its window not yet): such a window is not the
+// running viewer, and a start waits for it to go instead of activating it.
+inline constexpr char VIEWER_CLOSING_PROP[] = "Sorakane.Closing";

@@ -189,21 +189,28 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // The syntax is asked once: every request of it also drops a request the
     // user has just made in the viewer and that a woken bridge has yet to
     // fetch.
-    if (!m_haveSyntax || m_syntaxChanged) {
-      // A change is read by the rules request alone, which drops nothing.
-      // A change that could not be read is asked again at the next look.
-      if (!m_haveSyntax) {
-        m_syntax = RequestHeadingSyntax(client);
-        m_syntaxChanged = false;
-      } else if (RefreshHeadingSyntax(client, m_syntax) || !(ViewerExtensions(client) & EXT_RULES)) {
-        m_syntaxChanged = false;
-      }
+    const bool newSyntax = !m_haveSyntax || m_syntaxChanged;
+    if (!m_haveSyntax) {
+      m_syntax = RequestHeadingSyntax(client);
       m_haveSyntax = true;
-      list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
-      path = PathAtCaret(caretLine);
+      m_syntaxChanged = false;
+    } else if (m_syntaxChanged) {
+      // A change is read by the rules request alone, which drops nothing; a
+      // change that could not be read is asked again at the next look.
+      if (RefreshHeadingSyntax(client, m_syntax) || !(ViewerExtensions(client) & EXT_RULES)) m_syntaxChanged = false;
+    }
     }
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
+    // The headings and the caret's heading under the syntax just learned are
+    // worked out once the transaction is open, while the viewer shows it is
+    // busy.
+    if (newSyntax) {
+      document.readAfterStart = [&](OutlineDocument&) {
+        list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
+        path = PathAtCaret(caretLine);
+      };
+    }
     if (ViewerExtensions(client) & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
     m_lengths.NoteRebuild(TransferOutline(client, m_syntax, document));
   }

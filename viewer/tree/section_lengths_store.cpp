@@ -10,9 +10,26 @@ namespace {
 
 std::unordered_map<HTREEITEM, SectionLength> g_lengths;  // headings and file nodes
 
+// The headings' lengths of the file being sent wait here, by headline, until
+// totals that count the same headlines confirm them: a sender that stops
+// before its totals (the transfer takes none after its end) leaves none.
+struct WaitingLengths {
+  HTREEITEM file = nullptr;
+  std::vector<SectionLength> lengths;
+  std::vector<bool> has;
+};
+WaitingLengths g_waiting;
+
+void DropWaiting() {
+  g_waiting.file = nullptr;
+  std::vector<SectionLength>().swap(g_waiting.lengths);
+  std::vector<bool>().swap(g_waiting.has);
+}
+
 }  // namespace
 
 void ToolsFileStarted(HTREEITEM fileNode) {
+  DropWaiting();
   if (!fileNode) return;
   // A file sent again without lengths must not keep the old totals; its old
   // headings went with their items.
@@ -23,21 +40,31 @@ void ToolsFileStarted(HTREEITEM fileNode) {
 bool StoreSectionLengths(HTREEITEM file, const std::vector<HTREEITEM>& items, const char* data, size_t length) {
   SectionLengthsPoke poke;
   if (!ParseSectionLengths(data, length, &poke)) return false;
+  if (g_waiting.file != file) {
+    DropWaiting();
+    g_waiting.file = file;
+  }
   if (poke.kind == 'H') {
+    g_waiting.lengths.resize(items.size());
+    g_waiting.has.resize(items.size());
     for (size_t i = 0; i < poke.entries.size(); ++i) {
       size_t index = static_cast<size_t>(poke.first) + i;
       if (index >= items.size()) break;
-      if (items[index]) g_lengths[items[index]] = poke.entries[i];
+      g_waiting.lengths[index] = poke.entries[i];
+      g_waiting.has[index] = true;
     }
     return true;
   }
   if (poke.count != items.size()) {
     // The lengths were counted over other headlines than the tree holds
     // (another sender's lines in between): none of them can be trusted.
-    for (HTREEITEM item : items)
-      if (item) g_lengths.erase(item);
+    DropWaiting();
     return false;
   }
+  for (size_t i = 0; i < g_waiting.has.size() && i < items.size(); ++i) {
+    if (g_waiting.has[i] && items[i]) g_lengths[items[i]] = g_waiting.lengths[i];
+  }
+  DropWaiting();
   g_lengths[file] = poke.total;
   ForgetSectionTipItem(file);
   return true;
@@ -57,6 +84,7 @@ void CarrySectionLength(HTREEITEM from, HTREEITEM to) {
 
 void ToolsItemRemoved(HTREEITEM item) {
   if (!item) return;
+  if (item == g_waiting.file) DropWaiting();
   g_lengths.erase(item);
   ForgetSectionTipItem(item);
   ForgetSearchItem(item);
