@@ -199,7 +199,6 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
       // change that could not be read is asked again at the next look.
       if (RefreshHeadingSyntax(client, m_syntax) || !(ViewerExtensions(client) & EXT_RULES)) m_syntaxChanged = false;
     }
-    }
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
     // The headings and the caret's heading under the syntax just learned are
