@@ -58,7 +58,7 @@ HeadingSyntax TransferAsked(const char* topic, HeadingSyntax syntax) {
   CDdeClient client(FIXTURE_SERVICE, topic);
   EXPECT_EQ(client.Connect(), 1);
   AskHeadingRules(client, syntax);
-  const OutlineDocument document{"r.txt", "7", kDocument.c_str(), kDocument.size()};
+  OutlineDocument document{"r.txt", "7", kDocument.c_str(), kDocument.size()};
   TransferOutline(client, syntax, document);
   client.Disconnect();
   return syntax;
@@ -105,7 +105,7 @@ TEST(HeadingRulesTransfer, RuleHeadingsGoOutAsMarkerHeadlinesWithTheirLengths) {
   syntax.rules.symbols = "◆";
   CDdeClient client(FIXTURE_SERVICE, FIXTURE_TOPIC);
   ASSERT_EQ(client.Connect(), 1);
-  const OutlineDocument document{"r.txt", "7", kDocument.c_str(), kDocument.size()};
+  OutlineDocument document{"r.txt", "7", kDocument.c_str(), kDocument.size()};
   EXPECT_EQ(TransferOutline(client, syntax, document).headlines, 6u);
   client.Disconnect();
 
