@@ -116,6 +116,11 @@ inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";
 // the "rules" extension. No digits in the name; does not touch the pending
 // request, so a bridge may ask it whenever it needs the syntax.
 inline constexpr char ITEM_HEADINGRULES[] = "__SorakaneHeadingRules__";
+// A property of the viewer's main window that a viewer answering the rules
+// request sets: a run that transfers no outline ("/jm", a jump) asks a
+// viewer without it nothing beyond the link protocol, not even its
+// extensions.
+inline constexpr char VIEWER_RULES_PROP[] = "Sorakane.HeadingRules";
 // A manual-reset event the viewer sets for about a second whenever the
 // heading syntax or the rules may have changed (設定, "__RefreshOptionDate__");
 // a live bridge waits on it and rebuilds by the new rules.

@@ -10,7 +10,16 @@
 
 namespace {
 
+// The running viewer's window carries the rules mark.
+bool ViewerWindowTakesRules() {
+  HWND viewer = FindWindowA(VIEWER_WINDOW_CLASS, nullptr);
+  return viewer && GetPropA(viewer, VIEWER_RULES_PROP) != nullptr;
+}
+
 bool AskRulesAnswer(CDdeClient& client, std::string* headingString, std::string* rankChars, HeadingRules* rules) {
+  // Where the extensions have not been asked yet, a viewer without the mark
+  // is not asked them for the rules' sake: it gets the protocol's items alone.
+  if (!client.KnowsServerExtensions() && !ViewerWindowTakesRules()) return false;
   if (!(ViewerExtensions(client) & EXT_RULES)) return false;
   std::string answer;
   if (!client.Request(ITEM_HEADINGRULES, answer)) return false;

@@ -80,6 +80,9 @@ void LoadHeadingRules() {
   g_ruleSymbolsOn = readable && ReadFlag(KEY_SYMBOLS_ON);
   if (g_ruleSymbolsOn) r.symbols = g_ruleSymbolsText;
   g_headingRules = r;
+  // The window carries the mark for as long as it exists (the platform drops
+  // it with the window).
+  if (g_hMainWnd) SetPropA(g_hMainWnd, VIEWER_RULES_PROP, reinterpret_cast<HANDLE>(1));
 }
 
 void SaveHeadingRules() {
