@@ -9,6 +9,7 @@
 #include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -85,6 +86,12 @@ void DispatchCommand(HWND mainWnd, int command) {
       return;
     case IDM_HEADINGRULES:
       RunModalDialog(mainWnd, "HEADINGRULES", HeadingRulesDialogProc);
+      return;
+    case IDM_MOVESECTIONUP:
+    case IDM_MOVESECTIONDOWN:
+    case IDM_PROMOTESECTION:
+    case IDM_DEMOTESECTION:
+      RequestSectionMove(command);
       return;
   }
   if (command >= IDM_EXPAND1 && command <= IDM_EXPAND9) {

@@ -132,7 +132,7 @@ TEST_F(HeadingRulesDialogTest, GarbageInTheSectionReadsAsOffForWhatCannotBeRead)
   EXPECT_EQ(AnswerRequest(ITEM_HEADINGRULES), "//\n.\nmarkdown\n\n");
 }
 
-TEST_F(HeadingRulesDialogTest, CommandStandsAfterTheWritersToolsAndBeforeTheEnd) {
+TEST_F(HeadingRulesDialogTest, CommandStandsBesideTheWritersToolsAndBeforeTheEnd) {
   for (const char* menuName : {"IDM_MENU", "IDM_CONTXMENU"}) {
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), menuName);
     ASSERT_NE(menu, nullptr) << menuName;
@@ -140,8 +140,13 @@ TEST_F(HeadingRulesDialogTest, CommandStandsAfterTheWritersToolsAndBeforeTheEnd)
     const int n = GetMenuItemCount(first);
     ASSERT_GE(n, 4);
     EXPECT_EQ(GetMenuItemID(first, n - 1), static_cast<UINT>(IDM_EXIT)) << menuName;
-    EXPECT_EQ(GetMenuItemID(first, n - 3), static_cast<UINT>(IDM_HEADINGRULES)) << menuName;
-    EXPECT_EQ(GetMenuItemID(first, n - 4), static_cast<UINT>(IDM_FINDHEADING)) << menuName;
+    EXPECT_EQ(GetMenuItemID(first, n - 2), 0u) << menuName << ": the separator before 終了";
+    int find = -1;
+    for (int i = 0; i < n; ++i) {
+      if (GetMenuItemID(first, i) == static_cast<UINT>(IDM_FINDHEADING)) find = i;
+    }
+    ASSERT_GE(find, 0) << menuName;
+    EXPECT_EQ(GetMenuItemID(first, find + 1), static_cast<UINT>(IDM_HEADINGRULES)) << menuName;
     char text[64] = "";
     GetMenuStringA(first, IDM_HEADINGRULES, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "見出しの形式(&K)...") << menuName;
