@@ -20,6 +20,26 @@ void CloseTransfer() {
   std::vector<HTREEITEM>().swap(g_transfer.headlines);
 }
 
+void DropPlaced() {
+  g_transfer.placed.file = nullptr;
+  std::vector<PlacedItem>().swap(g_transfer.placed.items);
+}
+
+// The items a headline placed (dummy levels, then its own) are the levels
+// whose item changed; each goes below the level above it.
+void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS]) {
+  PlacedItems& placed = g_transfer.placed;
+  const InsertionLevels& levels = g_transfer.levels;
+  if (!placed.file || levels.slots[0] != placed.file) return;
+  for (int d = 1; d < INSERTION_LEVELS; ++d) {
+    if (!levels.slots[d] || levels.slots[d] == before[d]) continue;
+    const int parent = g_transfer.placedAt[d - 1];
+    if (parent >= 0) placed.items[static_cast<size_t>(parent)].hasChildren = true;
+    g_transfer.placedAt[d] = static_cast<int>(placed.items.size());
+    placed.items.push_back(PlacedItem{levels.slots[d], parent, false});
+  }
+}
+
 }  // namespace
 
 const OutlineTransferRecord& OutlineTransfer() { return g_transfer; }
@@ -28,6 +48,7 @@ void BeginOutlineTransfer(const char* fileName) {
   CopyBounded(g_transfer.fileText, sizeof g_transfer.fileText, fileName);
   g_transfer.live = false;
   g_transfer.started = false;
+  DropPlaced();
   // A transfer left open shows what it got; this one holds drawing off again
   // where its headings would cost drawing.
   ResumeTreeDrawing(g_hTree);
@@ -57,8 +78,14 @@ void StartOutlineFile() {
   // The node starts collapsed, so its headings go below collapsed parents,
   // which costs no drawing; headings that go below expanded ones hold drawing
   // off (tree_redraw.cpp).
+  DropPlaced();
   InsertOutlineItem(g_hTree, true, g_transfer.fileText);
   g_transfer.started = true;
+  // Only a rebuild that keeps the expansion reads its items again at the end.
+  if (g_transfer.expansion.active && g_transfer.open) {
+    g_transfer.placed.file = g_transfer.fileNode;
+    for (int& at : g_transfer.placedAt) at = -1;
+  }
 }
 
 void AddOutlineHeadline(const char* line) { InsertOutlineItem(g_hTree, false, line); }
@@ -75,7 +102,11 @@ void EndOutlineTransfer() {
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth),
                fresh ? EXPANDRANK_FRESH_FILE : 0);
-  RestoreExpansion(&g_transfer.expansion);
+  // The placed items are the file's exactly when nothing but this transfer's
+  // placing changed the tree since its start (no removal, move or expansion
+  // but the one by depth just now).
+  RestoreExpansion(&g_transfer.expansion, fresh ? &g_transfer.placed : nullptr);
+  DropPlaced();
 }
 
 bool TakeSectionLengths(const char* data, size_t length) {
@@ -98,7 +129,10 @@ void InsertOutlineItem(HWND tree, bool isFileNode, const char* text) {
     g_transfer.open = true;
     g_transfer.fileNode = node;
   } else {
+    HTREEITEM before[INSERTION_LEVELS];
+    for (int d = 0; d < INSERTION_LEVELS; ++d) before[d] = g_transfer.levels.slots[d];
     HTREEITEM item = PlaceHeadline(tree, &g_transfer.levels, copy);
+    if (g_transfer.placed.file) NotePlaced(before);
     if (g_transfer.open) g_transfer.headlines.push_back(item);
   }
 }

@@ -26,6 +26,11 @@ struct OutlineTransferRecord {
   InsertionLevels levels;
   bool started = false;     // "__ReSetSTART__" came in this transfer (its file is filled afresh)
   ExpansionNote expansion;  // what the user had opened, for a rebuild that keeps it
+  // While a rebuild keeps the expansion: every item the transfer placed, and
+  // the list index of each level's item (-1: the file node), so that the
+  // end reads them without walking the tree.
+  PlacedItems placed;
+  int placedAt[INSERTION_LEVELS] = {};
 };
 
 // Read only: the record changes through the functions below.
