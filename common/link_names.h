@@ -94,12 +94,24 @@ inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 16000;
 inline constexpr char ITEM_COUNTING[] = "__SorakaneCounting__";
 
 // Live mode (Tobikane /lv), sent only to a viewer known to take extensions.
-// Poked between "__HideHandle__" and "__ReSetSTART__": this rebuild keeps the
-// file's expanded branches and selection and does not restore a minimised
-// viewer. "__FileName__" forgets it, "__ReSetSTART__" uses it up.
+// Poked right before "__FileName__": the rebuild it names keeps the file's
+// expanded branches, selection and first visible row (the changes are laid
+// over the file's items), shows nothing until its end (no "再構成中", drawing
+// held) and does not restore a minimised viewer. "__ReSetSTART__" uses it
+// up. (Poked between "__HideHandle__" and "__ReSetSTART__", as bridges
+// before this one sent it, it marks the rebuild already named.)
 inline constexpr char ITEM_LIVERESET[] = "__LiveReSet__";
 // "__SelectItem__" that leaves a minimised viewer minimised.
 inline constexpr char ITEM_SELECTQUIET[] = "__SelectItemQuiet__";
+// Live mode began or ended for a file: "on " or "off " and the file ID
+// (forms in common/live_state.h). Sent only to a viewer that takes
+// "livestate"; the viewer says so in its status line and marks the file node
+// while live mode runs.
+inline constexpr char ITEM_LIVESTATE[] = "__LiveState__";
+// The live bridge of a window waits on the event named by this prefix and
+// the window handle in unsigned decimal: setting it ends that live mode (a
+// second "/lv" does, and the viewer when the writer deletes the file).
+inline constexpr char LIVE_STOP_EVENT_PREFIX[] = "Local\\Tobikane.Live.";
 // Request: the number of transactions the viewer has carried out, this
 // request included, in decimal (what a test counts to see that nothing was
 // sent). Does not touch the pending request.
@@ -121,15 +133,14 @@ inline constexpr char ITEM_HEADINGRULES[] = "__SorakaneHeadingRules__";
 // viewer without it nothing beyond the link protocol, not even its
 // extensions.
 inline constexpr char VIEWER_RULES_PROP[] = "Sorakane.HeadingRules";
-// A manual-reset event the viewer sets for about a second whenever the
-// heading syntax or the rules may have changed (設定, "__RefreshOptionDate__");
-// a live bridge waits on it and rebuilds by the new rules.
+// A manual-reset event the viewer pulses whenever the heading syntax or the
+// rules may have changed (設定, "__RefreshOptionDate__"); a live bridge waits
+// on it and rebuilds by the new rules.
 inline constexpr char LINK_RULES_EVENT[] = "Local\\Sorakane.HeadingRulesChanged";
-inline constexpr unsigned LINK_RULES_EVENT_MS = 1000;
 // Beside the event, a named shared 32-bit counter (paging-file mapping of
-// LINK_RULES_COUNTER_SIZE bytes) that the viewer raises by one before it sets
-// the event: a bridge that was busy while the event was set still sees the
-// change at its next look, by the count alone.
+// LINK_RULES_COUNTER_SIZE bytes) that the viewer raises by one before it
+// pulses the event: a bridge that was not waiting at that moment still sees
+// the change at its next look, by the count alone.
 inline constexpr char LINK_RULES_COUNTER[] = "Local\\Sorakane.HeadingRulesCount";
 inline constexpr unsigned LINK_RULES_COUNTER_SIZE = 4;
 

@@ -1,7 +1,6 @@
 #include "bridge/modes/heading_rules_use.h"
 
 #include "bridge/terapad/dde_client.h"
-#include "bridge/terapad/message_pump.h"
 #include "common/heading_rules.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
@@ -123,27 +122,6 @@ CRulesWatch::~CRulesWatch() {
   if (m_count) UnmapViewOfFile(const_cast<LONG*>(m_count));
   if (m_mapping) CloseHandle(m_mapping);
   if (m_event) CloseHandle(m_event);
-}
-
-HANDLE CRulesWatch::WaitHandle() {
-  if (!m_event) return nullptr;
-  // Still set for a change already taken: waiting on it would not wait.
-  if (Count() == m_seen && WaitForSingleObject(m_event, 0) == WAIT_OBJECT_0) return nullptr;
-  return m_event;
-}
-
-bool WaitStopOrChange(HANDLE stop, HANDLE change, DWORD timeoutMs) {
-  const HANDLE objects[2] = {stop, change};
-  const DWORD count = change ? 2 : 1;
-  const DWORD start = GetTickCount();
-  for (;;) {
-    PumpPendingMessages();
-    const DWORD spent = GetTickCount() - start;
-    const DWORD left = spent >= timeoutMs ? 0 : timeoutMs - spent;
-    const DWORD wait = MsgWaitForMultipleObjects(count, objects, FALSE, left, QS_ALLINPUT);
-    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED_0) return true;
-    if (wait != WAIT_OBJECT_0 + count) return false;  // the change, the time-out or a failure
-  }
 }
 
 bool CRulesWatch::TakeChange() {

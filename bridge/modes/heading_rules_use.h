@@ -40,23 +40,17 @@ bool OutlinePathAbove(const HeadingList& outline, size_t bound, std::string& pat
 bool RuleHeadingPath(HWND pane, const HeadingSyntax& syntax, const char* text, size_t length, int caretLine,
                      std::string& path);
 
-// Waits at most timeoutMs for stop, dispatching meanwhile, as WaitPumping
-// does; change (may be null) ends the wait early. True when stop was set.
-bool WaitStopOrChange(HANDLE stop, HANDLE change, DWORD timeoutMs);
-
 // The viewer's signs of a changed syntax, as a live bridge sees them: the
-// change counter tells whether something changed since the last look, the
-// event only wakes the bridge early; a set event whose change has been taken
-// is not waited on until the viewer resets it.
+// change counter tells whether something changed since the last look; the
+// event, which the viewer pulses, only wakes the bridge early.
 class CRulesWatch {
  public:
   CRulesWatch();
   ~CRulesWatch();
   CRulesWatch(const CRulesWatch&) = delete;
   CRulesWatch& operator=(const CRulesWatch&) = delete;
-  // What to wait on beside the stop event; null while the last change taken
-  // is still signalled.
-  HANDLE WaitHandle();
+  // What to wait on beside the stop event (null when it could not be made).
+  HANDLE Event() const { return m_event; }
   // True once for each change the viewer counted since the last call.
   bool TakeChange();
 

@@ -13,6 +13,7 @@ const unsigned kViewerTakes =
     EXT_LENGTHS |
     EXT_LIVE |
     EXT_RULES |
+    EXT_LIVESTATE |
     EXT_MOVES |
     0u;
 

@@ -36,8 +36,6 @@ bool ReadFlag(const char* key) {
 
 void WriteFlag(const char* key, bool on) { WritePrivateProfileStringA(SEC_RULES, key, on ? "1" : "0", g_settingsPath); }
 
-HANDLE g_changedEvent;
-UINT_PTR g_resetTimer;
 // The change counter, kept for the viewer's life once made: bridges that
 // start later read the count it has reached.
 HANDLE g_counterMapping;
@@ -52,16 +50,6 @@ void RaiseChangeCount() {
         MapViewOfFile(g_counterMapping, FILE_MAP_WRITE, 0, 0, LINK_RULES_COUNTER_SIZE));
   }
   if (g_counter) InterlockedIncrement(g_counter);
-}
-
-void CALLBACK ResetChangedEvent(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_resetTimer) KillTimer(nullptr, g_resetTimer);
-  g_resetTimer = 0;
-  if (g_changedEvent) {
-    ResetEvent(g_changedEvent);
-    CloseHandle(g_changedEvent);
-    g_changedEvent = nullptr;
-  }
 }
 
 }  // namespace
@@ -97,11 +85,10 @@ std::string HeadingRulesAnswer() { return EncodeRulesAnswer(g_settings.headingSt
 
 void SignalHeadingRulesChanged() {
   RaiseChangeCount();
-  if (!g_changedEvent) g_changedEvent = CreateEventA(nullptr, TRUE, FALSE, LINK_RULES_EVENT);
-  if (!g_changedEvent) return;
-  SetEvent(g_changedEvent);
-  // Reset after a while, long enough for every waiting bridge to have seen
-  // it: a bridge takes a change once and waits for the reset before the next.
-  if (g_resetTimer) KillTimer(nullptr, g_resetTimer);
-  g_resetTimer = SetTimer(nullptr, 0, LINK_RULES_EVENT_MS, ResetChangedEvent);
+  // Pulsed, not left set: every bridge waiting now wakes once, and one that
+  // was busy sees the count at its next look.
+  HANDLE changed = CreateEventA(nullptr, TRUE, FALSE, LINK_RULES_EVENT);
+  if (!changed) return;
+  PulseEvent(changed);
+  CloseHandle(changed);
 }

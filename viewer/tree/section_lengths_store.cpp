@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "viewer/tree/live_files.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
@@ -84,6 +85,7 @@ void CarrySectionLength(HTREEITEM from, HTREEITEM to) {
 
 void ToolsItemRemoved(HTREEITEM item) {
   if (!item) return;
+  LiveFileNodeRemoved(item);
   if (item == g_waiting.file) DropWaiting();
   g_lengths.erase(item);
   ForgetSectionTipItem(item);

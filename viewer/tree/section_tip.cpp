@@ -6,13 +6,14 @@
 
 #include "common/text_rules.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/live_files.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
 
 HWND g_tip;
 HTREEITEM g_tipItem;
-char g_tipText[80];  // the longest tip holds two ten-digit numbers
+char g_tipText[96];  // the longest tip holds the live mark and two ten-digit numbers
 
 void ToolInfo(HWND tree, TOOLINFOA* ti) {
   *ti = TOOLINFOA();
@@ -65,8 +66,11 @@ void TrackSectionTip(HWND tree, WPARAM keys, LPARAM point) {
   SectionLength length;
   TOOLINFOA ti;
   ToolInfo(tree, &ti);
-  if (item && FindSectionLength(item, &length)) {
-    CopyBounded(g_tipText, sizeof g_tipText, SectionTipText(length).c_str());
+  std::string text;
+  if (item && FindSectionLength(item, &length)) text = SectionTipText(length);
+  if (IsLiveFileNode(tree, item)) text = LiveTipText(text);
+  if (!text.empty()) {
+    CopyBounded(g_tipText, sizeof g_tipText, text.c_str());
     TreeView_GetItemRect(tree, item, &ti.rect, FALSE);
   } else {
     g_tipText[0] = '\0';
