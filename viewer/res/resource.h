@@ -91,3 +91,4 @@
 
 /* Heading search box */
 #define IDC_SEARCH_TEXT 250
+#define IDC_SEARCH_RESULT 251
