@@ -6,6 +6,7 @@
 #include "common/link_names.h"
 #include "common/text_rules.h"
 #include "viewer/link/link.h"
+#include "viewer/settings/counting_settings.h"
 #include "viewer/link/live_items.h"
 #include "viewer/res/resource.h"
 #include "viewer/settings/settings.h"
@@ -67,6 +68,7 @@ std::string AnswerRequest(const char* item) {
   CountLinkTransaction();
   if (strcmp(item, ITEM_LINKCOUNT) == 0) return LinkCountText();
   if (strcmp(item, ITEM_EXTENSIONS) == 0) return LinkExtensionsAnswer();
+  if (strcmp(item, ITEM_COUNTING) == 0) return CountRulesText(g_countRules);
   std::string answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {
     answer = PendingRequest();

@@ -71,7 +71,7 @@ void EndOutlineTransfer() {
 }
 
 bool TakeSectionLengths(const char* data, size_t length) {
-  if (!g_transfer.open) return false;
+  if (!g_transfer.open) return StoreSectionLengthsAgain(data, length);
   return StoreSectionLengths(g_transfer.fileNode, g_transfer.headlines, data, length);
 }
 

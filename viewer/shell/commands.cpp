@@ -7,6 +7,7 @@
 
 #include "viewer/res/resource.h"
 #include "viewer/settings/settings.h"
+#include "viewer/settings/target_dialog.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
@@ -81,6 +82,9 @@ void DispatchCommand(HWND mainWnd, int command) {
       return;
     case IDM_FINDHEADING:
       OpenHeadingSearch(mainWnd);
+      return;
+    case IDM_SETTARGET:
+      OpenTargetDialog(mainWnd);
       return;
   }
   if (command >= IDM_EXPAND1 && command <= IDM_EXPAND9) {

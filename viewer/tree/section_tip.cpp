@@ -6,13 +6,14 @@
 
 #include "common/text_rules.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/count_status.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
 
 HWND g_tip;
 HTREEITEM g_tipItem;
-char g_tipText[80];  // the longest tip holds two ten-digit numbers
+char g_tipText[256];  // counts, the format and a target's progress
 
 void ToolInfo(HWND tree, TOOLINFOA* ti) {
   *ti = TOOLINFOA();
@@ -66,7 +67,7 @@ void TrackSectionTip(HWND tree, WPARAM keys, LPARAM point) {
   TOOLINFOA ti;
   ToolInfo(tree, &ti);
   if (item && FindSectionLength(item, &length)) {
-    CopyBounded(g_tipText, sizeof g_tipText, SectionTipText(length).c_str());
+    CopyBounded(g_tipText, sizeof g_tipText, CountTipTextOf(tree, item).c_str());
     TreeView_GetItemRect(tree, item, &ti.rect, FALSE);
   } else {
     g_tipText[0] = '\0';

@@ -283,7 +283,7 @@ TEST(OutlineTransfer, SectionLengthsFollowTheHeadlinesOnlyForAViewerThatTakesExt
   PostMessageA(viewer.mainWindow(), WM_COMMAND, 440, 0);
   std::string copied;
   EXPECT_TRUE(sktest::WaitUntil([&] { return !(copied = ClipboardText()).empty(); }, 5000));
-  EXPECT_EQ(copied, "一\t28字\r\n　二\t25字\r\n三\t1字") << TreeDetail(viewer.tree());
+  EXPECT_EQ(copied, "s.txt\t30字\t1枚\r\n一\t28字\t1枚\r\n　二\t25字\t1枚\r\n三\t1字\t1枚") << TreeDetail(viewer.tree());
 }
 
 TEST(OutlineTransfer, SectionLengthsOfALongOutlineGoInBoundedPokes) {

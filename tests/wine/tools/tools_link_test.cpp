@@ -52,14 +52,14 @@ TEST_F(ToolsLinkTest, LengthsPokedWithTheOutlineComeBackInTheCopy) {
   EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 2 4,1"));
   EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 3 12349,701"));
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_EQ(CopiedOutline(), "第一章\t12,345字\r\n　港にて\t52字\r\n第二章\t4字");
+  EXPECT_EQ(CopiedOutline(), "本.txt\t12,349字\t36枚\r\n第一章\t12,345字\t35枚\r\n　港にて\t52字\t1枚\r\n第二章\t4字\t1枚");
   EXPECT_EQ(TreeText(), "本.txt(ID_4321)\n  第一章\n    港にて\n  第二章\n") << "the tree as without lengths";
 
   // After the transfer the item is not taken any more; a sender that sends
   // no lengths leaves its file without any.
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 1,1"));
   ASSERT_TRUE(Rebuild("本.txt", "4321", {"//.第一章", "//..港にて"}));
-  EXPECT_EQ(CopiedOutline(), "第一章\r\n　港にて");
+  EXPECT_EQ(CopiedOutline(), "本.txt\r\n第一章\r\n　港にて");
 }
 
 TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
@@ -72,7 +72,7 @@ TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 5")) << "malformed";
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 5,1")) << "totals of other headlines";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_EQ(CopiedOutline(), "A") << "the mismatching totals dropped the lengths";
+  EXPECT_EQ(CopiedOutline(), "a.txt\r\nA") << "the mismatching totals dropped the lengths";
   EXPECT_TRUE(ViewerAnswers());
 }
 
