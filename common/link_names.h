@@ -110,3 +110,8 @@ inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";
 // to the link protocol answers it "__NOFILE__" and does nothing else. Does
 // not touch the pending request.
 inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";
+
+// A property the viewer sets on its main window when it begins to shut down
+// (its service is gone by then, its window not yet): such a window is not the
+// running viewer, and a start waits for it to go instead of activating it.
+inline constexpr char VIEWER_CLOSING_PROP[] = "Sorakane.Closing";

@@ -2,7 +2,7 @@
 # Builds everything and runs every test: the native text-rule tests under the
 # sanitizers, then the Windows programs' tests under Wine, side by side in
 # test slots (own prefix, display and bin/ each; SK_TEST_SLOTS of them,
-# default one per core up to 12). Ends with CTest's summary, the Windows
+# default four per core up to 12). Ends with CTest's summary, the Windows
 # tests' wall time beside the sum of their single times, and one
 # "N passed, N failed" line.
 set -uo pipefail

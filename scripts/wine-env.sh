@@ -23,7 +23,9 @@ sk_xvfb_into() {
   local out="$1" pidfile="$2" numfile="$1.fd" pid n="" i
   rm -f "$out"
   : > "$numfile"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
+  # Without WINEPREFIX: an X server restarted for a slot must not count as
+  # one of the programs left in the slot's prefix.
+  env -u WINEPREFIX Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
   pid=$!
   echo "$pid" > "$pidfile"
   # The number is written once the server accepts connections.
@@ -90,16 +92,38 @@ sk_prefix_fonts() {
   echo "wine: no marlett.ttf found (package fonts-wine): caption buttons will show letters" >&2
 }
 
-# Answers 0 once the wineserver of prefix $1 accepts connections (Debian
-# keeps the server's folder under the name written in the prefix's
-# "wineserver" file; upstream Wine under /tmp/.wine-UID).
-sk_server_ready() {
-  local prefix="$1" dev ino sub top
-  read -r dev ino < <(stat -c '%d %i' "$prefix")
-  sub="server-$(printf '%x' "$dev")-$(printf '%x' "$ino")"
+# The folder of prefix $1's wineserver (its socket and lock): Debian keeps
+# it under the name written in the prefix's "wineserver" file, upstream Wine
+# under /tmp/.wine-UID.
+sk_server_dir() {
+  local prefix="$1" dev ino top
+  read -r dev ino < <(stat -c '%d %i' "$prefix" 2>/dev/null) || return 1
   top="/tmp/.wine-$(id -u)"
   if [ -f "$prefix/wineserver" ]; then top="/tmp/$(cat "$prefix/wineserver" 2>/dev/null)"; fi
-  [ -S "$top/$sub/socket" ]
+  echo "$top/server-$(printf '%x' "$dev")-$(printf '%x' "$ino")"
+}
+
+# Answers 0 once the wineserver of prefix $1 accepts connections.
+sk_server_ready() {
+  local dir
+  dir="$(sk_server_dir "$1")" || return 1
+  [ -S "$dir/socket" ]
+}
+
+# A server leaves its folder (and, under Debian, the folder above it) behind
+# when it ends; once prefix $1's server has ended they are removed. Called
+# only for prefixes of this build, after their server was stopped.
+sk_remove_server_dir() {
+  local dir top
+  dir="$(sk_server_dir "$1")" || return 0
+  [ -d "$dir" ] || return 0
+  [ -S "$dir/socket" ] && return 0  # a server still runs there
+  rm -rf "$dir"
+  top="$(dirname "$dir")"
+  # Debian's per-prefix folder goes when it is empty; /tmp/.wine-UID is
+  # everyone's and stays.
+  case "$(basename "$top")" in wine-*) rmdir "$top" 2>/dev/null ;; esac
+  return 0
 }
 
 # Starts a persistent wineserver for prefix $1 in the foreground of a
@@ -150,6 +174,7 @@ sk_stop_all() {
     wait "$SK_SERVER_PID" 2>/dev/null || true
     SK_SERVER_PID=""
   fi
+  sk_remove_server_dir "$WINEPREFIX"
   if [ -n "$SK_XVFB_PID" ]; then
     kill "$SK_XVFB_PID" 2>/dev/null || true
     wait "$SK_XVFB_PID" 2>/dev/null || true
@@ -186,9 +211,14 @@ sk_start_private_wine() {
 # wine-run.sh maps the slot CTest gives a test to its folder:
 #   slots/N/prefix  slots/N/bin  slots/N/display  slots/N/*.pid
 
-# Number of slots: SK_TEST_SLOTS, else one per core, at most 12 (a test keeps
-# about a core busy with its Wine programs, its wineserver and its X server;
-# on 15 cores 15 slots were slower than 12).
+# Number of slots: SK_TEST_SLOTS, else four per core, at most 12. A Windows
+# test mostly waits (for windows to appear, for DDE answers, for its limits)
+# rather than computes: on 2 cores 8 slots took 70 s where 2 took 235 s, the
+# single tests growing only a little. Past 12 the slots' Xvfbs, wineservers
+# and program starts crowd each other (on 15 cores 15 slots were slower
+# than 12).
+SK_SLOTS_PER_CORE=4
+SK_SLOTS_MAX=12
 sk_slot_count() {
   local n="${SK_TEST_SLOTS:-}"
   if [ -n "$n" ]; then
@@ -200,7 +230,8 @@ sk_slot_count() {
     return 0
   fi
   n="$(nproc 2>/dev/null || echo 1)"
-  [ "$n" -gt 12 ] && n=12
+  n=$((n * SK_SLOTS_PER_CORE))
+  [ "$n" -gt "$SK_SLOTS_MAX" ] && n=$SK_SLOTS_MAX
   echo "$n"
 }
 
@@ -274,14 +305,34 @@ sk_slot_leftovers() {
   done
 }
 
-# After a test that failed or was ended by its time limit: ends every program
-# left in slot $1's prefix, with its server, and starts a fresh server, so
-# that the next test in the slot finds no viewer or DDE service of the last.
+# Answers 0 when the process recorded in file $1 still runs and is a $2.
+sk_pid_alive() {
+  local pid
+  pid="$(cat "$1" 2>/dev/null)"
+  [ -n "$pid" ] && tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline" | grep -q -- "$2"
+}
+
+# Answers 0 when slot $1's X server and wineserver both still run. An X
+# server that died (a stray signal reaches it) would fail every later test
+# of the slot within a second.
+sk_slot_alive() {
+  local dir="$SK_SLOTS_DIR/$1"
+  sk_pid_alive "$dir/xvfb.pid" Xvfb && sk_pid_alive "$dir/wineserver.pid" wineserver
+}
+
+# After a test that failed or was ended by its time limit, or when the
+# slot's X server or wineserver died: ends every program left in slot $1's
+# prefix, with its server, starts a new X server if the old one is gone,
+# and a fresh wineserver, so that the next test in the slot finds no viewer
+# or DDE service of the last and a display that answers.
 sk_slot_reset() {
   local dir="$SK_SLOTS_DIR/$1" old
   old="$(cat "$dir/wineserver.pid" 2>/dev/null)"
   WINEPREFIX="$dir/prefix" wineserver -k >/dev/null 2>&1 </dev/null
   sk_end_pids "$old:wineserver"
+  if ! sk_pid_alive "$dir/xvfb.pid" Xvfb; then
+    sk_xvfb_into "$dir/display" "$dir/xvfb.pid" || return 1
+  fi
   sk_slot_server "$1"
 }
 
@@ -304,6 +355,9 @@ sk_stop_slots() {
   done
   for pid in "${kills[@]}"; do wait "$pid"; done
   sk_end_pids "${ends[@]}"
+  for dir in "$SK_SLOTS_DIR"/[0-9]*; do
+    [ -d "$dir/prefix" ] && sk_remove_server_dir "$dir/prefix"
+  done
   rm -f "$SK_SLOTS_DIR"/[0-9]*/wineserver.pid "$SK_SLOTS_DIR"/[0-9]*/xvfb.pid "$SK_SLOTS_DIR"/[0-9]*/display
   rm -f "$SK_SLOT_RESOURCES"
 }

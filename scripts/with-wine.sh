@@ -3,7 +3,7 @@
 # display, then stops the display and the prefix's wineserver:
 #   scripts/with-wine.sh BUILD/win ctest -R tree --output-on-failure
 # When the command is ctest, the tests run side by side in test slots (see
-# wine-env.sh): SK_TEST_SLOTS of them (default: one per core, at most 12), and
+# wine-env.sh): SK_TEST_SLOTS of them (default: four per core, at most 12), and
 # ctest gets the list of slots and, unless the command gives its
 # own, -j with the number of slots.
 set -uo pipefail

@@ -31,7 +31,26 @@ CDdeClient g_viewerClient(LINK_SERVICE, LINK_TOPIC);
 
 }  // namespace
 
-bool ViewerWindowExists() { return FindWindowA(VIEWER_WINDOW_CLASS, nullptr) != nullptr; }
+namespace {
+
+// A viewer that has begun to shut down serves no more and is about to go: it
+// counts as none, so that a run starts a new one (which waits for the old
+// window to go) instead of talking to a service that is already gone.
+BOOL CALLBACK FindServingViewer(HWND wnd, LPARAM lp) {
+  char cls[64] = "";
+  if (!GetClassNameA(wnd, cls, sizeof cls) || strcmp(cls, VIEWER_WINDOW_CLASS) != 0) return TRUE;
+  if (GetPropA(wnd, VIEWER_CLOSING_PROP)) return TRUE;
+  *reinterpret_cast<bool*>(lp) = true;
+  return FALSE;
+}
+
+}  // namespace
+
+bool ViewerWindowExists() {
+  bool found = false;
+  EnumWindows(FindServingViewer, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 HWND g_teraPadWnd = nullptr;
 char g_viewerPath[VIEWER_PATH_SIZE] = "Sorakane.exe";
@@ -102,6 +121,9 @@ void RunAction(const BridgeOptions& options) {
 }  // namespace
 
 void RunBridge(const char* commandLine) {
+  // A viewer that closes or dies in the middle of an exchange ends the
+  // exchange within a moment, whatever it was waiting for.
+  g_viewerClient.WatchPartner(ViewerWindowExists);
   BridgeOptions options;
   ParseBridgeCommandLine(commandLine, &options);
   // The handle text is taken as given; the accessor finds out whether it is

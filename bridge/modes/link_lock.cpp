@@ -27,3 +27,22 @@ void CLinkLock::Release() {
   if (m_held) ReleaseMutex(m_mutex);
   m_held = false;
 }
+
+DWORD LinkLockWaitFromText(const char* text) {
+  if (!text || !*text) return LINK_LOCK_WAIT_MS;
+  DWORD value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return LINK_LOCK_WAIT_MS;
+    value = value * 10 + static_cast<DWORD>(*p - '0');
+    if (value > LINK_LOCK_WAIT_MS) return LINK_LOCK_WAIT_MS;
+  }
+  return value == 0 ? LINK_LOCK_WAIT_MS : value;
+}
+
+DWORD LinkLockWaitMs() {
+  char text[16];
+  const DWORD length = GetEnvironmentVariableA(LINK_LOCK_TEST_WAIT_VARIABLE, text, sizeof text);
+  // Not set, or too long to be a number in range.
+  if (length == 0 || length >= sizeof text) return LINK_LOCK_WAIT_MS;
+  return LinkLockWaitFromText(text);
+}

@@ -183,14 +183,22 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // The syntax is asked once: every request of it also drops a request the
     // user has just made in the viewer and that a woken bridge has yet to
     // fetch.
-    if (!m_haveSyntax) {
+    const bool newSyntax = !m_haveSyntax;
+    if (newSyntax) {
       m_syntax = RequestHeadingSyntax(client);
       m_haveSyntax = true;
-      list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
-      path = PathAtCaret(caretLine);
     }
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
+    // The headings and the caret's heading under the syntax just learned are
+    // worked out once the transaction is open, while the viewer shows it is
+    // busy.
+    if (newSyntax) {
+      document.readAfterStart = [&](OutlineDocument&) {
+        list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
+        path = PathAtCaret(caretLine);
+      };
+    }
     if (ViewerExtensions(client) & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
     m_lengths.NoteRebuild(TransferOutline(client, m_syntax, document));
   }

@@ -47,21 +47,23 @@ void PokeInBulk(CDdeClient& client, const std::string& records) {
 
 }  // namespace
 
-OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& syntax,
-                                      const OutlineDocument& document) {
+OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& syntax, OutlineDocument& document) {
   OutlineTransferResult result;
+  // Asked before the transaction opens, so that a viewer built only to the
+  // link protocol sees nothing but its items from "__FileName__" on.
+  const unsigned extensions = ViewerExtensions(client);
+  result.extensions = extensions;
   client.Poke(ITEM_FILENAME, document.fileName);
   client.Poke(ITEM_HIDEHANDLE, document.fileId);
   if (document.beforeStartItem) client.Poke(document.beforeStartItem, "");
   client.Poke(ITEM_RESETSTART, "");
+  if (document.readAfterStart) document.readAfterStart(document);
   RecordSink sink;
   if (document.text) {
     result.headlines = ScanHeadlines(document.text, document.textLength, syntax.marker.data(),
                                      syntax.marker.size(), syntax.lineStart, CollectHeadline, &sink);
   }
   sink.records.resize(sink.used);
-  const unsigned extensions = ViewerExtensions(client);
-  result.extensions = extensions;
   if (extensions & EXT_BULK) {
     PokeInBulk(client, sink.records);  // the bare NUL when there is no headline
   } else {

@@ -3,6 +3,7 @@
 // every sender keeps the same order of items and the same cuts.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "bridge/modes/modes.h"
@@ -15,6 +16,10 @@ struct OutlineDocument {
   const char* fileId;     // the editor window's file ID text
   const char* text;       // the whole document, may be null
   size_t textLength;
+  // Reads the text (sets text and textLength) and does whatever else is slow
+  // before the headlines can go: called right after "__ReSetSTART__", so that
+  // the viewer shows it is busy meanwhile. Empty: the text is given above.
+  std::function<void(OutlineDocument&)> readAfterStart = nullptr;
   // An extension item poked right before "__ReSetSTART__" (null: none); set
   // only for a viewer known to take extensions.
   const char* beforeStartItem = nullptr;
@@ -27,7 +32,7 @@ struct OutlineTransferResult {
   OutlineLengths lengths;        // what was counted for it
 };
 
-// FileName, HideHandle, ReSetSTART, every headline, ReSetEND, on an open
-// conversation. ReSetEND is always sent, so the viewer never stays busy.
-OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& syntax,
-                                      const OutlineDocument& document);
+// FileName, HideHandle, ReSetSTART, the read, every headline, ReSetEND, on
+// an open conversation. ReSetEND is always sent, so the viewer never stays
+// busy. The document is handed back as the read left it.
+OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& syntax, OutlineDocument& document);

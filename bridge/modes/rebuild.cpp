@@ -50,15 +50,31 @@ void RebuildOutline() {
   client.Connect();
   const HeadingSyntax syntax = RequestHeadingSyntax(client);
 
-  const char* text = accessor.GetText();
-  const OutlineDocument document{fileName, fileId.c_str(), text, text ? strlen(text) : 0};
-  TransferOutline(client, syntax, document);
-
-  // The follow-up selection uses the same syntax and text, on the same
-  // conversation.
+  // TeraPad before 0.73 gives a long text slowly, piece by piece: it is read
+  // once the transaction is open, while the viewer shows it is busy.
+  OutlineDocument document{fileName, fileId.c_str(), nullptr, 0};
+  document.readAfterStart = [&accessor](OutlineDocument& d) {
+    d.text = accessor.GetText();
+    d.textLength = d.text ? strlen(d.text) : 0;
+  };
+  const OutlineTransferResult sent = TransferOutline(client, syntax, document);
+  if (!g_followUpSelection) {
+    client.Disconnect();
+    return;
+  }
+  // The follow-up selection works on the text just read. A viewer of this
+  // build takes it on the same conversation with the syntax it has just
+  // given; one built only to the link protocol gets the selection exchange as
+  // that protocol has it: a conversation of its own that asks the syntax.
+  HeadingSyntax selectSyntax = syntax;
+  if (sent.extensions == 0) {
+    client.Disconnect();
+    client.Connect();
+    selectSyntax = RequestHeadingSyntax(client);
+  }
   std::string path;
-  if (g_followUpSelection &&
-      CurrentHeadingPath(accessor, syntax, text, document.textLength, true, accessor.GetCaretLine(), path)) {
+  if (CurrentHeadingPath(accessor, selectSyntax, document.text, document.textLength, true, accessor.GetCaretLine(),
+                         path)) {
     client.Poke(ITEM_SELECTITEM, path.c_str());
   }
   client.Disconnect();

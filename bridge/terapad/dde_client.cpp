@@ -10,6 +10,8 @@
 namespace {
 
 constexpr DWORD kTransactionTimeoutMs = 60000;
+// How often the watch looks at the server: its end is noticed within this.
+constexpr DWORD kWatchEveryMs = 200;
 
 // The client accepts nothing from the server outside its own transactions.
 HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
@@ -128,6 +130,7 @@ CDdeClient::CDdeClient(const char* service, const char* topic)
 
 CDdeClient::~CDdeClient() {
   if (m_conversation && m_connected == 1 && m_initialised == 1) DdeDisconnect(m_conversation);
+  StopWatch();
   if (m_instance) {
     if (m_service) DdeFreeStringHandle(m_instance, m_service);
     if (m_topic) DdeFreeStringHandle(m_instance, m_topic);
@@ -141,6 +144,7 @@ int CDdeClient::Connect() {
     return 0;
   }
   PumpPendingMessages();
+  StopWatch();
   m_conversation = DdeConnect(m_instance, m_service, m_topic, nullptr);
   // A pending error of an earlier failed transaction fails this connect too;
   // the conversation it may still have opened is closed, not left to the server.
@@ -151,12 +155,72 @@ int CDdeClient::Connect() {
     DdeGetLastError(m_instance);
     m_conversation = nullptr;
   }
+  if (m_connected) StartWatch();
   return m_connected;
+}
+
+// The watch runs from a connect to the disconnect (or the next connect).
+void CDdeClient::StartWatch() {
+  InterlockedExchange(&m_lost, 0);
+  m_clientWindow = nullptr;
+  m_partnerWindow = nullptr;
+  CONVINFO info;
+  memset(&info, 0, sizeof info);
+  info.cb = sizeof info;
+  if (!DdeQueryConvInfo(m_conversation, QID_SYNC, &info) || !info.hwnd || !info.hwndPartner) return;
+  m_clientWindow = info.hwnd;
+  m_partnerWindow = info.hwndPartner;
+  m_watchStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (m_watchStop) m_watchThread = CreateThread(nullptr, 0, &CDdeClient::Watch, this, 0, nullptr);
+  if (!m_watchThread && m_watchStop) {
+    CloseHandle(m_watchStop);
+    m_watchStop = nullptr;
+  }
+}
+
+void CDdeClient::StopWatch() {
+  if (m_watchThread) {
+    SetEvent(m_watchStop);
+    WaitForSingleObject(m_watchThread, INFINITE);
+    CloseHandle(m_watchThread);
+    m_watchThread = nullptr;
+  }
+  if (m_watchStop) CloseHandle(m_watchStop);
+  m_watchStop = nullptr;
+}
+
+// The server's end as its own terminate would say it: the DDE library then
+// ends the conversation on this side, inside a transaction's wait or at the
+// next dispatch.
+DWORD WINAPI CDdeClient::Watch(void* self) {
+  CDdeClient* client = static_cast<CDdeClient*>(self);
+  while (WaitForSingleObject(client->m_watchStop, kWatchEveryMs) == WAIT_TIMEOUT) {
+    if (IsWindow(client->m_partnerWindow) && (!client->m_partnerAlive || client->m_partnerAlive())) continue;
+    InterlockedExchange(&client->m_lost, 1);
+    PostMessageA(client->m_clientWindow, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(client->m_partnerWindow), 0);
+    break;
+  }
+  return 0;
+}
+
+// After a failed transaction: a conversation the server has ended (its
+// terminate came in, or a message could not be posted to it) fails every
+// later transaction at once.
+void CDdeClient::NoteIfLost() {
+  CONVINFO info;
+  memset(&info, 0, sizeof info);
+  info.cb = sizeof info;
+  const bool known = DdeQueryConvInfo(m_conversation, QID_SYNC, &info) != 0;
+  if ((known && !(info.wStatus & ST_CONNECTED)) || (m_partnerWindow && !IsWindow(m_partnerWindow))) {
+    InterlockedExchange(&m_lost, 1);
+  }
 }
 
 int CDdeClient::Disconnect() {
   if (!m_conversation || m_connected != 1 || m_initialised != 1) return 0;
-  if (!DdeDisconnect(m_conversation)) return 0;
+  const BOOL disconnected = DdeDisconnect(m_conversation);
+  StopWatch();
+  if (!disconnected) return 0;
   // Under Wine the late acknowledgement of an answered request is taken in
   // while the conversation terminates and leaves DMLERR_NOTPROCESSED
   // pending; it belongs to the conversation just closed and must not fail
@@ -181,6 +245,7 @@ int CopyReplyText(HDDEDATA data, std::string& out) {
 }
 
 int CDdeClient::Request(const char* item, std::string& out) {
+  if (m_lost) return 0;
   ItemHandle itemHandle(m_instance, item);
   if (!m_conversation || m_connected != 1 || !itemHandle.get()) return 0;
 
@@ -189,6 +254,7 @@ int CDdeClient::Request(const char* item, std::string& out) {
                                        kTransactionTimeoutMs, nullptr);
   if (!data) {
     PumpPendingMessages();
+    NoteIfLost();
     return 0;
   }
   TakeLateAcknowledgement();
@@ -203,9 +269,12 @@ int CDdeClient::Request(const char* item, std::string& out) {
 }
 
 int CDdeClient::Poke(const char* item, const char* text) {
+  if (m_lost) return 0;
   ItemHandle itemHandle(m_instance, item);
   if (!m_conversation || m_connected != 1 || !itemHandle.get()) return 0;
-  return SendText(m_instance, m_conversation, itemHandle.get(), CF_TEXT, XTYP_POKE, text ? text : "");
+  const int taken = SendText(m_instance, m_conversation, itemHandle.get(), CF_TEXT, XTYP_POKE, text ? text : "");
+  if (!taken) NoteIfLost();
+  return taken;
 }
 
 int CDdeClient::PokeExtension(const char* item, const char* text) {
@@ -215,6 +284,8 @@ int CDdeClient::PokeExtension(const char* item, const char* text) {
 }
 
 int CDdeClient::Execute(const char* command) {
-  if (!m_conversation || m_connected != 1) return 0;
-  return SendText(m_instance, m_conversation, nullptr, 0, XTYP_EXECUTE, command ? command : "");
+  if (m_lost || !m_conversation || m_connected != 1) return 0;
+  const int taken = SendText(m_instance, m_conversation, nullptr, 0, XTYP_EXECUTE, command ? command : "");
+  if (!taken) NoteIfLost();
+  return taken;
 }

@@ -40,7 +40,25 @@ class CDdeClient {
   int IsInitialised() const { return m_initialised; }
   int IsConnected() const { return m_connected; }
 
+  // A server that ends without a word (its process killed, or closing
+  // while its windows linger) would leave a transaction waiting out its
+  // 60 s, and a transfer trying thousands more. While connected, the client
+  // watches the server's window and, when given, partnerAlive (the bridge:
+  // "the viewer's window exists"); once either is gone the conversation is
+  // ended on this side at once. A transaction waiting for its answer then
+  // returns, and every later one of the conversation fails without a call
+  // into the DDE library. Set before Connect.
+  void WatchPartner(bool (*partnerAlive)()) { m_partnerAlive = partnerAlive; }
+  // True once this conversation's server is known to be gone (until the
+  // next Connect).
+  bool PartnerLost() const { return m_lost != 0; }
+
  private:
+  void StartWatch();
+  void StopWatch();
+  void NoteIfLost();
+  static DWORD WINAPI Watch(void* self);
+
   DWORD m_instance;
   HSZ m_service;
   HSZ m_topic;
@@ -49,4 +67,10 @@ class CDdeClient {
   int m_connected;
   bool m_extensionsKnown = false;
   unsigned m_extensions = 0;
+  bool (*m_partnerAlive)() = nullptr;
+  HWND m_clientWindow = nullptr;   // this side's window of the conversation
+  HWND m_partnerWindow = nullptr;  // the server's
+  HANDLE m_watchThread = nullptr;
+  HANDLE m_watchStop = nullptr;
+  volatile LONG m_lost = 0;        // written by the watch too
 };

@@ -16,6 +16,21 @@
 
 namespace {
 
+// A client that repeats the help command gets one help window for the burst,
+// as it gets one box: a request within this time of the last one (opened or
+// dropped) is dropped, so a steady storm opens nothing after the first.
+const DWORD HELP_BURST_MS = 2000;
+DWORD g_lastHelpRequest;
+bool g_helpRequested;
+
+void RequestHelp() {
+  const DWORD now = GetTickCount();
+  const bool inBurst = g_helpRequested && now - g_lastHelpRequest < HELP_BURST_MS;
+  g_helpRequested = true;
+  g_lastHelpRequest = now;
+  if (!inBurst) PostMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
+}
+
 HTREEITEM SelectedTreeItem() { return g_hTree ? TreeView_GetSelection(g_hTree) : nullptr; }
 
 std::string SelectedFileIdText() {
@@ -156,7 +171,7 @@ bool CarryOutExecute(const char* command) {
   } else if (strcmp(command, CMD_HELP) == 0) {
     // Ignored while a rebuild is open. Opening a document may wait on the
     // program it starts: the main window does it after this answer.
-    if (!IsBusy()) PostMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
+    if (!IsBusy()) RequestHelp();
   } else {
     return false;
   }

@@ -32,7 +32,10 @@ const char KEY_FONTCHARSET[] = "フォントキャラ";
 const char KEY_TEXTCOLOR[] = "テキスト色";
 const char KEY_BACKCOLOR[] = "背景色";
 const char KEY_LINECOLOR[] = "線色";
-const char KEY_KEEPEXPANSION[] = "再構成後も展開状態を保つ";
+const char KEY_KEEPEXPANSION[] = "再構築後も展開状態を保つ";
+// The same option under the name it had at first: still read, so that an
+// older file keeps its choice, and dropped when the file is written.
+const char KEY_KEEPEXPANSION_OLD[] = "再構成後も展開状態を保つ";
 const char KEY_ACTIVATE[] = "秀丸をアクティブにするか";
 const char KEY_LINK[] = "秀丸と連動するか";
 const char KEY_TOPMOST[] = "最前面にするか";
@@ -99,7 +102,8 @@ void LoadSettings(RECT* windowRect) {
   s.textColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_TEXTCOLOR, static_cast<int32_t>(d.textColor)));
   s.backColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_BACKCOLOR, static_cast<int32_t>(d.backColor)));
   s.lineColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_LINECOLOR, static_cast<int32_t>(d.lineColor)));
-  s.keepExpansion = ReadNumber(SEC_TREE, KEY_KEEPEXPANSION, d.keepExpansion) != 0 ? 1 : 0;
+  s.keepExpansion =
+      ReadNumber(SEC_TREE, KEY_KEEPEXPANSION, ReadNumber(SEC_TREE, KEY_KEEPEXPANSION_OLD, d.keepExpansion)) != 0 ? 1 : 0;
   s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, d.activateEditorAfterJump);
   s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, d.linkWithEditor);
   s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, d.topmost);
@@ -130,6 +134,7 @@ void SaveSettings(HWND mainWnd) {
   WriteFormatted(SEC_TREE, KEY_TEXTCOLOR, "%#lx", static_cast<long>(s.textColor));
   WriteFormatted(SEC_TREE, KEY_BACKCOLOR, "%#lx", static_cast<long>(s.backColor));
   WriteFormatted(SEC_TREE, KEY_LINECOLOR, "%#lx", static_cast<long>(s.lineColor));
+  WritePrivateProfileStringA(SEC_TREE, KEY_KEEPEXPANSION_OLD, nullptr, g_settingsPath);
   WriteFormatted(SEC_TREE, KEY_KEEPEXPANSION, "%ld", s.keepExpansion);
   WriteFormatted(SEC_OPTION, KEY_ACTIVATE, "%ld", s.activateEditorAfterJump);
   WriteFormatted(SEC_OPTION, KEY_LINK, "%ld", s.linkWithEditor);

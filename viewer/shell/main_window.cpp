@@ -2,8 +2,10 @@
 // and status line, layout, and the start-up and shutdown orders.
 #include <shlwapi.h>
 
+#include <cstring>
 #include <iterator>
 
+#include "common/link_names.h"
 #include "common/owned_handle.h"
 #include "hikite/hikite.h"
 #include "viewer/link/link.h"
@@ -227,6 +229,10 @@ void OnPaint(HWND hwnd) {
 }
 
 void OnClose(HWND hwnd) {
+  // From here on this window is not the running viewer: a start waits for it
+  // to go. The mark stays until the window is gone (the platform drops it
+  // then), also while WM_DESTROY tears the tree down.
+  SetPropA(hwnd, VIEWER_CLOSING_PROP, reinterpret_cast<HANDLE>(1));
   StopDdeService();
   if (IsHookInstalled()) UninstallHook();
   SaveSettings(hwnd);
@@ -318,6 +324,40 @@ void ActivateRunningViewer(HWND running) {
   PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
+// A closing viewer has stopped serving and only saves and ends: it is not
+// the running instance. Its start waits for it so long at most (the bridge
+// waits as long for a started viewer to become ready), then goes on.
+const DWORD CLOSING_VIEWER_WAIT_MS = 9000;
+
+struct ViewerWindows {
+  HWND running = nullptr;
+  bool closing = false;
+};
+
+BOOL CALLBACK NoteViewerWindow(HWND wnd, LPARAM lp) {
+  char cls[64] = "";
+  if (!GetClassNameA(wnd, cls, sizeof cls) || strcmp(cls, MAIN_CLASS_NAME) != 0) return TRUE;
+  ViewerWindows* found = reinterpret_cast<ViewerWindows*>(lp);
+  if (GetPropA(wnd, VIEWER_CLOSING_PROP)) {
+    found->closing = true;
+    return TRUE;
+  }
+  found->running = wnd;
+  return FALSE;
+}
+
+// The running viewer's window; null when there is none, also after a
+// closing one has gone or the wait for it is over.
+HWND FindRunningViewer() {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    ViewerWindows found;
+    EnumWindows(NoteViewerWindow, reinterpret_cast<LPARAM>(&found));
+    if (found.running || !found.closing || GetTickCount() - start >= CLOSING_VIEWER_WAIT_MS) return found.running;
+    Sleep(20);
+  }
+}
+
 HWND CreateMainWindow(HINSTANCE hInst, int nCmdShow) {
   WNDCLASSA wc = {};
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -350,7 +390,7 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
   bool ownTurn = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 
   HWND hwnd = nullptr;
-  HWND running = FindWindowA(MAIN_CLASS_NAME, nullptr);
+  HWND running = FindRunningViewer();
   if (running) {
     ActivateRunningViewer(running);
   } else {

@@ -29,6 +29,22 @@ std::unordered_map<HTREEITEM, HTREEITEM> g_headlineFile;  // item -> its file, f
 // Lengths sent again ("F <id>" up to the totals) go to this file.
 HTREEITEM g_again;
 
+// The headings' lengths of the file being sent wait here, by headline, until
+// totals that count the same headlines confirm them: a sender that stops
+// before its totals (the transfer takes none after its end) leaves none.
+struct WaitingLengths {
+  HTREEITEM file = nullptr;
+  std::vector<SectionLength> lengths;
+  std::vector<bool> has;
+};
+WaitingLengths g_waiting;
+
+void DropWaiting() {
+  g_waiting.file = nullptr;
+  std::vector<SectionLength>().swap(g_waiting.lengths);
+  std::vector<bool>().swap(g_waiting.has);
+}
+
 void DropHeadlines(FileCount* file) {
   if (!file->haveHeadlines) return;
   for (HTREEITEM item : file->headlines)
@@ -48,24 +64,37 @@ void DropFile(HTREEITEM file) {
 // exactly as many headlines as the items, or none of the lengths is trusted.
 bool TakeForItems(HTREEITEM file, const std::vector<HTREEITEM>& items, const SectionLengthsPoke& poke,
                   bool keepItems) {
+  if (g_waiting.file != file) {
+    DropWaiting();
+    g_waiting.file = file;
+  }
   if (poke.kind == 'H') {
+    g_waiting.lengths.resize(items.size());
+    g_waiting.has.resize(items.size());
     for (size_t i = 0; i < poke.entries.size(); ++i) {
       size_t index = static_cast<size_t>(poke.first) + i;
       if (index >= items.size()) break;
-      if (items[index]) g_lengths[items[index]] = poke.entries[i];
+      g_waiting.lengths[index] = poke.entries[i];
+      g_waiting.has[index] = true;
     }
     return true;
   }
   if (poke.kind != 'T') return false;
   if (poke.count != items.size()) {
     // The lengths were counted over other headlines than the tree holds
-    // (another sender's lines in between): none of them can be trusted.
+    // (another sender's lines in between): none of them can be trusted, nor
+    // what the file had before them.
+    DropWaiting();
     for (HTREEITEM item : items)
       if (item) g_lengths.erase(item);
     g_lengths.erase(file);
     CountPartLengthsChanged(file);
     return false;
   }
+  for (size_t i = 0; i < g_waiting.has.size() && i < items.size(); ++i) {
+    if (g_waiting.has[i] && items[i]) g_lengths[items[i]] = g_waiting.lengths[i];
+  }
+  DropWaiting();
   g_lengths[file] = poke.total;
   FileCount& count = g_files[file];
   count.rules = poke.rules;
@@ -85,6 +114,7 @@ bool TakeForItems(HTREEITEM file, const std::vector<HTREEITEM>& items, const Sec
 }  // namespace
 
 void ToolsFileStarted(HTREEITEM fileNode) {
+  DropWaiting();
   if (!fileNode) return;
   // A file sent again without lengths must not keep the old totals; its old
   // headings went with their items.
@@ -109,6 +139,7 @@ bool StoreSectionLengthsAgain(const char* data, size_t length) {
   }
   if (poke.kind == 'F') {
     g_again = nullptr;
+    DropWaiting();
     HTREEITEM file = FindFileNode(static_cast<int32_t>(poke.fileId));
     auto it = file ? g_files.find(file) : g_files.end();
     // Only a file whose rebuild's items are all still there can take them.
@@ -123,11 +154,8 @@ bool StoreSectionLengthsAgain(const char* data, size_t length) {
   const std::vector<HTREEITEM> items = g_files[file].headlines;
   const bool ok = TakeForItems(file, items, poke, false);
   if (!ok && poke.kind == 'T') DropHeadlines(&g_files[file]);  // the next rebuild brings a list that fits
-  if (poke.kind == 'H') {
-    for (size_t i = 0; i < poke.entries.size(); ++i) {
-      const size_t index = static_cast<size_t>(poke.first) + i;
-      if (index < items.size() && items[index]) ForgetSectionTipItem(items[index]);
-    }
+  if (ok && poke.kind == 'T') {
+    for (HTREEITEM item : items) ForgetSectionTipItem(item);  // a tip shown would be out of date
   }
   return ok;
 }
@@ -162,6 +190,7 @@ void CarrySectionLength(HTREEITEM from, HTREEITEM to) {
 
 void ToolsItemRemoved(HTREEITEM item) {
   if (!item) return;
+  if (item == g_waiting.file) DropWaiting();
   g_lengths.erase(item);
   DropFile(item);
   if (g_again == item) g_again = nullptr;

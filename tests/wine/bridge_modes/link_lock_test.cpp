@@ -111,4 +111,29 @@ TEST(LinkLock, WaiterAnswersMessagesSentToItsWindowsWhileItWaits) {
   EXPECT_TRUE(got);
 }
 
+// The bound a test may set for the bridges it starts: only a plain number
+// from 1 up to the product's own bound counts; anything else keeps the 60 s.
+TEST(LinkLock, TestBoundFromTheEnvironmentIsTakenOnlyWhenItIsANumberInRange) {
+  struct Case {
+    const char* text;
+    DWORD bound;
+  };
+  const Case cases[] = {
+      {nullptr, LINK_LOCK_WAIT_MS}, {"", LINK_LOCK_WAIT_MS},      {"3000", 3000},
+      {"1", 1},                     {"60000", 60000},             {"60001", LINK_LOCK_WAIT_MS},
+      {"0", LINK_LOCK_WAIT_MS},     {"-5", LINK_LOCK_WAIT_MS},    {"+5", LINK_LOCK_WAIT_MS},
+      {" 5", LINK_LOCK_WAIT_MS},    {"5s", LINK_LOCK_WAIT_MS},    {"99999999999999999999", LINK_LOCK_WAIT_MS},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinkLockWaitFromText(c.text), c.bound) << (c.text ? c.text : "(not set)");
+  }
+
+  ASSERT_TRUE(SetEnvironmentVariableA(LINK_LOCK_TEST_WAIT_VARIABLE, "1500"));
+  EXPECT_EQ(LinkLockWaitMs(), 1500u);
+  ASSERT_TRUE(SetEnvironmentVariableA(LINK_LOCK_TEST_WAIT_VARIABLE, "12345678901234567890123"));
+  EXPECT_EQ(LinkLockWaitMs(), LINK_LOCK_WAIT_MS);
+  ASSERT_TRUE(SetEnvironmentVariableA(LINK_LOCK_TEST_WAIT_VARIABLE, nullptr));
+  EXPECT_EQ(LinkLockWaitMs(), LINK_LOCK_WAIT_MS);
+}
+
 }  // namespace

@@ -157,6 +157,86 @@ TEST(DdeClient, FailedConnectLeavesEveryTransactionFailing) {
   EXPECT_EQ(client.Disconnect(), 0);
 }
 
+// The server goes silent inside a request and then ends without a word
+// (killed), or stays silent while the check the client was given says its
+// owner is gone (the bridge's: the viewer's window exists): the waiting
+// request returns long before the server's stall or the 60 s time-out ends,
+// and every later transaction of the conversation fails at once.
+bool g_partnerPresent = true;
+bool PartnerPresent() { return g_partnerPresent; }
+
+struct PartnerEnd {
+  FixtureServer* server;
+  bool kill;
+};
+
+// Ends the partner once the server is inside its stall.
+DWORD WINAPI EndPartnerWhenStalled(void* param) {
+  const PartnerEnd* end = static_cast<const PartnerEnd*>(param);
+  HANDLE stalled = CreateEventA(nullptr, TRUE, FALSE, FIXTURE_STALLED_EVENT);
+  const bool inStall = stalled && WaitForSingleObject(stalled, 20000) == WAIT_OBJECT_0;
+  if (stalled) CloseHandle(stalled);
+  if (!inStall) return 1;
+  if (end->kill) {
+    end->server->Kill();
+  } else {
+    g_partnerPresent = false;
+  }
+  return 0;
+}
+
+double SecondsBetween(DWORD from, DWORD to) { return (to - from) / 1000.0; }
+
+TEST(DdeClientPartnerEnd, WaitingRequestReturnsAndLaterTransactionsFailAtOnce) {
+  const struct {
+    const char* name;
+    bool kill;
+  } cases[] = {{"server killed", true}, {"partner check says gone", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE stalled = CreateEventA(nullptr, TRUE, FALSE, FIXTURE_STALLED_EVENT);
+    ASSERT_NE(stalled, nullptr);
+    ResetEvent(stalled);
+    FixtureServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    g_partnerPresent = true;
+    CDdeClient client(FIXTURE_SERVICE, FIXTURE_TOPIC);
+    client.WatchPartner(PartnerPresent);
+    ASSERT_EQ(client.Connect(), 1);
+    std::string out;
+    ASSERT_EQ(client.Request("text", out), 1);
+    EXPECT_FALSE(client.PartnerLost());
+
+    PartnerEnd end{&server, c.kill};
+    HANDLE ender = CreateThread(nullptr, 0, EndPartnerWhenStalled, &end, 0, nullptr);
+    ASSERT_NE(ender, nullptr);
+    out = "kept";
+    const DWORD asked = GetTickCount();
+    EXPECT_EQ(client.Request("stall", out), 0);
+    const DWORD returned = GetTickCount();
+    EXPECT_EQ(out, "kept");
+    EXPECT_LT(SecondsBetween(asked, returned), FIXTURE_STALL_MS / 3000.0) << "the request waited out the stall";
+    EXPECT_TRUE(client.PartnerLost());
+    EXPECT_EQ(WaitForSingleObject(ender, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeThread(ender, &code);
+    EXPECT_EQ(code, 0u) << "the server never reached its stall";
+    CloseHandle(ender);
+
+    // Each of these would otherwise post to a gone or silent server and
+    // wait (a stalled one up to its stall): they fail without asking it.
+    const DWORD later = GetTickCount();
+    EXPECT_EQ(client.Request("text", out), 0);
+    EXPECT_EQ(client.Poke("item", "x"), 0);
+    EXPECT_EQ(client.Execute("go"), 0);
+    EXPECT_LT(SecondsBetween(later, GetTickCount()), 5.0);
+    EXPECT_EQ(out, "kept");
+    server.Kill();
+    CloseHandle(stalled);
+  }
+}
+
 TEST(DdeClientViewer, SessionAgainstTheViewer) {
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start()) << viewer.error();

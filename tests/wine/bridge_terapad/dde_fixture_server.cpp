@@ -55,6 +55,15 @@ HDDEDATA OnRequest(HSZ topic, HSZ item, UINT format) {
     const bool asViewer = DdeCmpStringHandles(topic, g_viewerTopic) == 0;
     return Reply(item, format, std::string(asViewer ? "__NOFILE__" : "bulk lengths live") + '\0');
   }
+  if (name == "stall") {
+    HANDLE stalled = CreateEventA(nullptr, TRUE, FALSE, FIXTURE_STALLED_EVENT);
+    if (stalled) {
+      SetEvent(stalled);
+      CloseHandle(stalled);
+    }
+    Sleep(FIXTURE_STALL_MS);
+    return Reply(item, format, std::string("late", 5));
+  }
   if (name == "nonul") return Reply(item, format, std::string("ABC", 3));
   if (name == "early") return Reply(item, format, std::string("AB\0CD", 5));
   if (name == "text") return Reply(item, format, std::string("hello", 6));

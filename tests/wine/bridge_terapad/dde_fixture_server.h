@@ -6,6 +6,8 @@
 inline constexpr char FIXTURE_SERVICE[] = "SkTeraPadFixture";
 inline constexpr char FIXTURE_TOPIC[] = "Fixture";
 inline constexpr char FIXTURE_PROGRAM[] = "bridge_terapad_dde_server.exe";
+inline constexpr char FIXTURE_STALLED_EVENT[] = "Local\\SkTeraPadFixture.Stalled";
+inline constexpr unsigned long FIXTURE_STALL_MS = 30000;
 
 // Requests:
 //   "nonul"     the three bytes "ABC", no NUL
@@ -18,6 +20,8 @@ inline constexpr char FIXTURE_PROGRAM[] = "bridge_terapad_dde_server.exe";
 //   "pokelog"   every poke since the start, one line each:
 //               "<item>|<length>|<1 taken, 0 refused>|<hex of the bytes>"
 //   "pokesizes" the same lines without the hex
+//   "stall"     sets the event FIXTURE_STALLED_EVENT, then answers nothing
+//               for FIXTURE_STALL_MS (a server gone silent), then "late"
 //   "__SorakaneExtensions__"  "bulk lengths live"; on FIXTURE_VIEWER_TOPIC
 //               "__NOFILE__", as a viewer built only to the link protocol
 // Pokes and executes are recorded and acknowledged, except the item or the

@@ -21,6 +21,12 @@ bool FixtureServer::Start(std::string* error) {
   return true;
 }
 
+void FixtureServer::Kill() {
+  if (!pi_.hProcess) return;
+  TerminateProcess(pi_.hProcess, 1);
+  WaitForSingleObject(pi_.hProcess, 10000);
+}
+
 FixtureServer::~FixtureServer() {
   if (!pi_.hProcess) return;
   {

@@ -13,6 +13,9 @@ class FixtureServer {
   FixtureServer& operator=(const FixtureServer&) = delete;
   // Starts the server and waits until it answers a conversation.
   bool Start(std::string* error);
+  // Ends the server at once, as a crash would: no terminate reaches its
+  // clients.
+  void Kill();
 
  private:
   PROCESS_INFORMATION pi_ = {};

@@ -41,7 +41,7 @@ OutlineTransferResult Transfer(const char* service, const char* topic, const cha
                                const std::string& text) {
   CDdeClient client(service, topic);
   EXPECT_EQ(client.Connect(), 1) << service;
-  const OutlineDocument document{name, id, text.c_str(), text.size()};
+  OutlineDocument document{name, id, text.c_str(), text.size()};
   const OutlineTransferResult result = TransferOutline(client, DefaultSyntax(), document);
   client.Disconnect();
   return result;

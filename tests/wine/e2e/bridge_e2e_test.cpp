@@ -129,6 +129,48 @@ TEST_F(BridgeStartsViewer, SelectionOptionStartsViewerFromOwnFolderThenRebuildsA
   EXPECT_EQ(ViewerRequest(IdText(tp.mainWindow()).c_str()), ANSWER_REGISTERED);
 }
 
+// True when the window answers a message within a short time.
+bool Answers(HWND wnd) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(wnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 50, &result) != 0;
+}
+
+// A viewer that shuts down keeps its window a while after its service is
+// gone. A rebuild given in that time starts a new viewer, which waits for the
+// old one to go, and the outline arrives there.
+TEST_F(BridgeStartsViewer, RebuildWhileTheViewerClosesStartsANewOneAndTheOutlineArrives) {
+  e2e::TempFolder install("sk_e2e_install");
+  ASSERT_TRUE(install.ok());
+  for (const char* program : {"Tobikane.exe", "Sorakane.exe", "Hikite.dll"})
+    ASSERT_TRUE(e2e::CopyProgram(program, install.path()));
+  // A long section of another program's keys makes the viewer's shutdown
+  // (its settings written key by key) long enough to give the rebuild in it.
+  std::string ini = "[ほかのプログラム]\r\n";
+  for (int i = 0; i < 200000; ++i) ini += "key" + std::to_string(i) + "=" + std::string(24, 'v') + "\r\n";
+  ASSERT_TRUE(e2e::WriteFileBytes(install.File("Sorakane.ini"), ini));
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "close.txt", Lines({"//.一", "本文", "//..二"}, "\r\n")));
+  const std::string option = "/rj /nj " + WindowOption(tp.mainWindow());
+  BridgeRun run = RunBridgeProcess(option, false, install.File("Tobikane.exe"));
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  HWND old = FindWindowA(sktest::kViewerClass, nullptr);
+  ASSERT_NE(old, nullptr);
+  ASSERT_TRUE(sktest::WaitUntil([&] { return Answers(old); }, 20000));
+  PostMessageA(old, WM_SYSCOMMAND, SC_CLOSE, 0);
+  // Busy saving: the window no longer answers at once.
+  ASSERT_TRUE(sktest::WaitUntil([&] { return !Answers(old); }, 10000));
+  ASSERT_TRUE(IsWindow(old)) << "closed before the rebuild could come";
+
+  run = RunBridgeProcess(option, false, install.File("Tobikane.exe"));
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_FALSE(IsWindow(old));
+  HWND viewerMain = FindWindowA(sktest::kViewerClass, nullptr);
+  ASSERT_NE(viewerMain, nullptr) << "no viewer after the rebuild";
+  EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
+  EXPECT_EQ(e2e::TreeText(GetDlgItem(viewerMain, 152)), NodeText("close.txt", tp.mainWindow()) + "\n  一\n    二\n");
+}
+
 TEST_F(BridgeStartsViewer, ViewerPathWithBlanksStartsExactlyThatProgram) {
   // Unquoted, "...\with blank\Sorakane.exe" would start "...\with.exe" with
   // the rest as its argument.
@@ -670,6 +712,47 @@ TEST_F(BridgeWithViewer, SelectionOnWindowMessageTeraPadReadsOnlyThroughTheCaret
   EXPECT_EQ(e2e::SelectedText(tree()), "最後の節");
   const long pieces = static_cast<long>((text.size() + 32759) / 32760);
   EXPECT_LE(tp.Query(TPD_Q_GETTEXT), pieces + 1) << "one read of the text";
+  EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
+}
+
+// TeraPad before 0.73 gives a long text slowly; the viewer shows that it is
+// busy from the start of the read, not only once the read is over.
+TEST_F(BridgeWithViewer, RebuildOnWindowMessageTeraPadReadsWhileTheViewerIsBusy) {
+  std::vector<std::string> lines;
+  for (int h = 0; h < 40; ++h) {
+    lines.push_back("//.章" + std::to_string(h));
+    for (int i = 0; i < 600; ++i) lines.push_back("　本文の行が長く続きます。" + std::to_string(i));
+  }
+  e2e::TempFolder docs;
+  const std::string file = docs.File("long.txt");
+  const std::string text = Lines(lines, "\r\n");
+  ASSERT_GT(text.size(), 20u * 32760) << "many pieces";
+  ASSERT_TRUE(e2e::WriteFileBytes(file, text));
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(tp.Start(tpdouble::kDouble072, "\"/doc:" + file + "\"")) << tp.error();
+  const HWND statusLine = viewer_->status();
+  ASSERT_NE(sktest::ReadStatusText(statusLine), "再構成中");
+
+  e2e::BridgeProcess bridge;
+  ASSERT_TRUE(bridge.Start("/rj /nj " + WindowOption(tp.mainWindow())));
+  // Each look: how many pieces the double had given, then the status line.
+  std::vector<std::pair<long, std::string>> looks;
+  while (bridge.Running() && looks.size() < 100000) {
+    const long pieces = tp.Query(TPD_Q_GETTEXT);
+    looks.emplace_back(pieces, sktest::ReadStatusText(statusLine));
+  }
+  const BridgeRun run = bridge.Finish(false);
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  const long all = tp.Query(TPD_Q_GETTEXT);
+  size_t during = 0;
+  for (const auto& look : looks) {
+    if (look.first <= 0 || look.first >= all) continue;
+    ++during;
+    EXPECT_EQ(look.second, "再構成中") << "after " << look.first << " of " << all << " pieces";
+  }
+  EXPECT_GT(during, 0u) << "no look fell inside the read";
+  EXPECT_EQ(Items().size(), 41u) << e2e::TreeText(tree());
+  EXPECT_EQ(sktest::ReadStatusText(statusLine), "");
   EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
 }
 

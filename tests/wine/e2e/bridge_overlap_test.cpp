@@ -180,8 +180,16 @@ TEST_F(BridgeWithOneViewer, BridgeThatWaitsPastTheBoundSaysSoDoesNothingAndExits
   // A holder that never lets go, as a bridge stuck in its exchanges would.
   CLinkLock stuck;
   ASSERT_TRUE(stuck.Held());
+  // The bridge gets a bound of a few seconds instead of the product's 60 s,
+  // through the variable it reads for tests alone (inherited).
+  constexpr DWORD kBoundMs = 4000;
+  ASSERT_TRUE(SetEnvironmentVariableA(LINK_LOCK_TEST_WAIT_VARIABLE, std::to_string(kBoundMs).c_str()));
+  const DWORD started = GetTickCount();
   e2e::BridgeRun run = e2e::RunBridgeProcess("/rj " + e2e::WindowOption(tp.mainWindow()), true, std::string(),
-                                             LINK_LOCK_WAIT_MS + 30000);
+                                             kBoundMs + 60000);
+  const DWORD spent = GetTickCount() - started;
+  SetEnvironmentVariableA(LINK_LOCK_TEST_WAIT_VARIABLE, nullptr);
+  EXPECT_GE(spent, kBoundMs) << "the bridge gave up before its bound";
   EXPECT_TRUE(run.box.found) << run.Describe();
   EXPECT_EQ(run.box.caption, "SorakaneforTeraPadエラー");
   EXPECT_EQ(run.box.text, "別のTobikaneがSorakaneとの通信を終えないため、取りやめました。\n"

@@ -108,6 +108,8 @@ bool BridgeProcess::Start(const std::string& arguments, const std::string& exe) 
                         &pi_) != 0;
 }
 
+bool BridgeProcess::Running() const { return pi_.hProcess && !ProcessEnded(pi_.hProcess); }
+
 BridgeRun BridgeProcess::Finish(bool expectBox, DWORD timeoutMs) {
   BridgeRun run;
   if (!pi_.hProcess) return run;

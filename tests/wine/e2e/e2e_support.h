@@ -52,6 +52,8 @@ class BridgeProcess {
   BridgeProcess& operator=(const BridgeProcess&) = delete;
   // Starts exe (default: Tobikane.exe next to the test) with the arguments.
   bool Start(const std::string& arguments, const std::string& exe = std::string());
+  // True while the started process has not ended.
+  bool Running() const;
   // Waits for the end as RunBridgeProcess does.
   BridgeRun Finish(bool expectBox, DWORD timeoutMs = 30000);
 

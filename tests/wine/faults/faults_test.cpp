@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/link_names.h"
@@ -92,7 +93,68 @@ TEST(Faults, ClientThatDiesMidTransferLeavesTheViewerBusyUntilTheNextEnd) {
   EXPECT_TRUE(viewer.Stop());
 }
 
-TEST(Faults, ViewerClosedWhileTheBridgeSendsTheOutline) {
+// The viewer ends in the middle of a transfer, closed by its user or killed,
+// on a quiet machine or with a busy loop on the one core the viewer and the
+// bridge are pinned to: the bridge notices and ends within moments, in a
+// single run ("/rj") as in the live outline ("/lv"), and never waits out the
+// 60 s of a DDE transaction or tries the rest of the transfer one poke at a
+// time.
+struct ViewerEndCase {
+  const char* name;
+  const char* options;  // the bridge's, before its /wh
+  bool kill;            // TerminateProcess, else WM_CLOSE
+  bool busy;            // a busy loop on the pinned core
+};
+
+const ViewerEndCase kViewerEndCases[] = {
+    {"RebuildClosedQuiet", "/rj /nj", false, false}, {"RebuildClosedBusy", "/rj /nj", false, true},
+    {"RebuildKilledQuiet", "/rj /nj", true, false},  {"RebuildKilledBusy", "/rj /nj", true, true},
+    {"LiveClosedQuiet", "/lv", false, false},        {"LiveClosedBusy", "/lv", false, true},
+    {"LiveKilledQuiet", "/lv", true, false},         {"LiveKilledBusy", "/lv", true, true},
+};
+
+// Far below the 60 s a transaction may wait, far above the moment it takes.
+constexpr double kBridgeEndSeconds = 10.0;
+
+// Spins on one core until it is told to stop.
+class BusyLoop {
+ public:
+  explicit BusyLoop(DWORD_PTR core) {
+    thread_ = CreateThread(nullptr, 0, &BusyLoop::Run, this, CREATE_SUSPENDED, nullptr);
+    if (thread_) {
+      SetThreadAffinityMask(thread_, core);
+      ResumeThread(thread_);
+    }
+  }
+  ~BusyLoop() {
+    InterlockedExchange(&stop_, 1);
+    if (thread_) {
+      WaitForSingleObject(thread_, 10000);
+      CloseHandle(thread_);
+    }
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    volatile unsigned spins = 0;
+    while (!static_cast<BusyLoop*>(self)->stop_) ++spins;
+    return 0;
+  }
+  HANDLE thread_ = nullptr;
+  volatile LONG stop_ = 0;
+};
+
+// The lowest core this process may run on.
+DWORD_PTR OneCore() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || !process) return 1;
+  return process & (~process + 1);
+}
+
+class ViewerEnds : public ::testing::TestWithParam<ViewerEndCase> {};
+
+TEST_P(ViewerEnds, WhileTheBridgeSendsTheOutlineTheBridgeEndsWithinMoments) {
+  const ViewerEndCase& c = GetParam();
   sktest::ViewerProcess viewer;
   ASSERT_TRUE(viewer.Start()) << viewer.error();
   e2e::TempFolder dir;
@@ -101,17 +163,37 @@ TEST(Faults, ViewerClosedWhileTheBridgeSendsTheOutline) {
   tpdouble::DoubleProcess tp;
   ASSERT_TRUE(tp.Start(tpdouble::kDouble073, "/doc:\"" + doc + "\"")) << tp.error();
 
+  const DWORD_PTR core = OneCore();
+  std::unique_ptr<BusyLoop> busy;
+  if (c.busy) {
+    busy.reset(new BusyLoop(core));
+    SetProcessAffinityMask(viewer.process(), core);
+  }
   Child bridge;
   auto t0 = Clock::now();
-  ASSERT_TRUE(bridge.Start(sktest::ModuleDir() + "\\Tobikane.exe", "/rj /nj " + e2e::WindowOption(tp.mainWindow())));
-  ASSERT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer.status()) == "再構成中"; }, 20000));
-  PostMessageA(viewer.mainWindow(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(viewer.WaitForExit(20000));
-  ASSERT_TRUE(bridge.Wait(90000)) << "the bridge hangs after the viewer closed";
-  printf("bridge ended %.1f s after its start, the viewer having closed mid-transfer\n", SecondsSince(t0));
+  ASSERT_TRUE(bridge.Start(sktest::ModuleDir() + "\\Tobikane.exe",
+                           std::string(c.options) + " " + e2e::WindowOption(tp.mainWindow())));
+  if (c.busy) SetProcessAffinityMask(bridge.pi.hProcess, core);
+  ASSERT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer.status()) == "再構成中"; }, 30000));
+  if (c.kill) {
+    ASSERT_TRUE(TerminateProcess(viewer.process(), 3));
+  } else {
+    PostMessageA(viewer.mainWindow(), WM_CLOSE, 0, 0);
+  }
+  ASSERT_TRUE(viewer.WaitForExit(30000)) << "the viewer did not end";
+  const auto viewerEnded = Clock::now();
+  // Generous, so that a slow end is measured and reported rather than cut.
+  const bool ended = bridge.Wait(90000);
+  const double after = SecondsSince(viewerEnded);
+  printf("bridge ended %.1f s after the viewer (%s), %.1f s after its start\n", after, c.name, SecondsSince(t0));
+  ASSERT_TRUE(ended) << "the bridge hangs after the viewer ended";
+  EXPECT_LE(after, kBridgeEndSeconds) << "the bridge lingered after the viewer ended";
   EXPECT_EQ(bridge.ExitCode(), 0u);
   EXPECT_EQ(tp.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);  // the document is as it was
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ViewerEnds, ::testing::ValuesIn(kViewerEndCases),
+                         [](const ::testing::TestParamInfo<ViewerEndCase>& info) { return info.param.name; });
 
 TEST(Faults, TeraPadClosedWhileTheBridgeReadsItsText) {
   sktest::ViewerProcess viewer;

@@ -1,4 +1,5 @@
 // The link protocol's requests, pokes and executes against the real viewer.
+#include <algorithm>
 #include <string>
 
 #include "tests/wine/link/link_test_util.h"
@@ -258,6 +259,21 @@ class HelpTest : public ViewerTest {
     return sktest::WaitUntil([&] { return GetFileAttributesA(Marker().c_str()) != INVALID_FILE_ATTRIBUTES; },
                              waitMs);
   }
+  std::string MarkerText() const {
+    HANDLE f = CreateFileA(Marker().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::string();
+    char buf[8192] = "";
+    DWORD got = 0;
+    ReadFile(f, buf, sizeof buf - 1, &got, nullptr);
+    CloseHandle(f);
+    return std::string(buf, got);
+  }
+  // One line per start of the probe.
+  size_t ProbeStarts() const {
+    const std::string text = MarkerText();
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
   void TearDown() override {
     ViewerTest::TearDown();
     DeleteFileA(Marker().c_str());
@@ -270,14 +286,25 @@ TEST_F(HelpTest, HelpCommandIsIgnoredWhileBusy) {
   EXPECT_FALSE(ProbeRan(1500)) << "started while busy";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
   EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
-  ASSERT_TRUE(ProbeRan(10000));  // the probe renames its record into place when it is whole
-  HANDLE f = CreateFileA(Marker().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(f, INVALID_HANDLE_VALUE);
-  char buf[1024] = "";
-  DWORD got = 0;
-  ReadFile(f, buf, sizeof buf - 1, &got, nullptr);
-  CloseHandle(f);
-  EXPECT_NE(std::string(buf, got).find(viewer_.dir() + "\\readmeSorakane.txt"), std::string::npos) << buf;
+  ASSERT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() == 1; }, 10000));
+  const std::string text = MarkerText();
+  EXPECT_NE(text.find(viewer_.dir() + "\\readmeSorakane.txt"), std::string::npos) << text;
+}
+
+// A client that repeats the command, in one conversation or in many, gets one
+// help window for the burst; a later request, after a pause, gets its own.
+TEST_F(HelpTest, BurstOfHelpCommandsStartsTheHelpOnce) {
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__")) << i;
+  for (int i = 0; i < 5; ++i) {
+    sktest::DdeTestClient other;
+    ASSERT_TRUE(other.ConnectViewer());
+    EXPECT_TRUE(other.ExecuteText("__SorakaneHelp__"));
+  }
+  ASSERT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() >= 1; }, 10000));
+  // Every start that the burst caused would have come by now.
+  EXPECT_FALSE(sktest::WaitUntil([&] { return ProbeStarts() > 1; }, 3000)) << ProbeStarts() << " starts";
+  EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() == 2; }, 10000)) << "a request after the burst";
 }
 
 }  // namespace

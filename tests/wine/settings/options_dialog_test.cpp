@@ -335,7 +335,7 @@ TEST_F(OptionsDialogTest, KeepExpansionBoxShowsTheOptionAndConfirmStoresIt) {
     SCOPED_TRACE(tick);
     g_settings.keepExpansion = tick ? 0 : 1;
     Run([tick](DialogDriver& d) {
-      EXPECT_EQ(d.Text(IDC_OPT_KEEPEXPANSION), "再構成後も展開状態を保つ");
+      EXPECT_EQ(d.Text(IDC_OPT_KEEPEXPANSION), "再構築後も展開状態を保つ");
       EXPECT_EQ(IsDlgButtonChecked(d.dialog(), IDC_OPT_KEEPEXPANSION), tick ? BST_UNCHECKED : BST_CHECKED);
       // The box lies inside the dialog, clear of the other check box on its row.
       RECT box, topmost, client;
@@ -351,7 +351,7 @@ TEST_F(OptionsDialogTest, KeepExpansionBoxShowsTheOptionAndConfirmStoresIt) {
       EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(g_settings.keepExpansion, tick ? 1 : 0);
-    EXPECT_EQ(skset::IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構成後も展開状態を保つ"), tick ? "1" : "0");
+    EXPECT_EQ(skset::IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構築後も展開状態を保つ"), tick ? "1" : "0");
   }
 }
 

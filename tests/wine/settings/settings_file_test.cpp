@@ -33,7 +33,7 @@ const char* const kTableOrder[][2] = {
     {"ウィンドウ位置", "bottom"}, {"秀丸", "起動キー"},               {"見出し", "見出し文字列"},
     {"見出し", "ランク文字"},     {"ツリー", "展開する深さ"},         {"ツリー", "フォント名"},
     {"ツリー", "フォントの高さ"}, {"ツリー", "フォントキャラ"},       {"ツリー", "テキスト色"},
-    {"ツリー", "背景色"},         {"ツリー", "線色"},                 {"ツリー", "再構成後も展開状態を保つ"},
+    {"ツリー", "背景色"},         {"ツリー", "線色"},                 {"ツリー", "再構築後も展開状態を保つ"},
     {"オプション", "秀丸をアクティブにするか"},
     {"オプション", "秀丸と連動するか"}, {"オプション", "最前面にするか"},
 };
@@ -263,11 +263,71 @@ TEST_F(SettingsFileTest, KeepExpansionKeyReadsAnyNumberOtherThanZeroAsOn) {
   const char* const cases[][2] = {{"1", "1"}, {"0", "0"}, {"7", "1"}, {"", "0"}, {"x", "0"}, {"-1", "1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
-    skset::WriteIni(std::string("[ツリー]\r\n再構成後も展開状態を保つ=") + c[0] + "\r\n");
+    skset::WriteIni(std::string("[ツリー]\r\n再構築後も展開状態を保つ=") + c[0] + "\r\n");
     StartViewer();
     EXPECT_EQ(g_settings.keepExpansion, c[1][0] - '0');
     CloseViewer();
-    EXPECT_EQ(IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構成後も展開状態を保つ"), c[1]);
+    EXPECT_EQ(IniValue(skset::ParseIni(skset::ReadIni()), "ツリー", "再構築後も展開状態を保つ"), c[1]);
+  }
+}
+
+// The key's first name, in files written before it was renamed, keeps the
+// choice; the new name wins where both stand; the file keeps the new one only.
+TEST_F(SettingsFileTest, KeepExpansionUnderItsFirstNameIsReadAndRewrittenUnderTheNewOne) {
+  const struct {
+    const char* ini;
+    int want;
+  } cases[] = {
+      {"[ツリー]\r\n再構成後も展開状態を保つ=1\r\n", 1},
+      {"[ツリー]\r\n再構成後も展開状態を保つ=1\r\n再構築後も展開状態を保つ=0\r\n", 0},
+      {"[ツリー]\r\n再構成後も展開状態を保つ=0\r\n再構築後も展開状態を保つ=1\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    skset::WriteIni(c.ini);
+    StartViewer();
+    EXPECT_EQ(g_settings.keepExpansion, c.want);
+    CloseViewer();
+    const std::vector<IniEntry> entries = skset::ParseIni(skset::ReadIni());
+    EXPECT_EQ(IniValue(entries, "ツリー", "再構築後も展開状態を保つ"), c.want ? "1" : "0");
+    bool found = false;
+    IniValue(entries, "ツリー", "再構成後も展開状態を保つ", &found);
+    EXPECT_FALSE(found) << skset::ReadIni();
+  }
+}
+
+// The help text as users get it (Shift_JIS beside the programs).
+std::string HelpText() {
+  std::string text;
+  HANDLE f = CreateFileA((sktest::ModuleDir() + "\\readmeSorakane.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return text;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+  CloseHandle(f);
+  return text;
+}
+
+// The chapter that begins with the heading start, up to the next one.
+std::string HelpChapter(const std::string& start) {
+  const std::string text = HelpText();
+  const size_t begin = text.find("\r\n" + start);
+  if (begin == std::string::npos) return std::string();
+  const size_t end = text.find("\r\n■", begin + 2);
+  return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// Chapter 11 names every key the viewer writes, under its section.
+TEST(HelpText, ChapterOnTheFileNamesEveryKeyTheViewerWrites) {
+  const std::string chapter = HelpChapter("■ 11.");
+  ASSERT_FALSE(chapter.empty()) << "no chapter 11 in the help text";
+  for (const auto& k : kTableOrder) {
+    const size_t section = chapter.find(std::string("[") + k[0] + "]");
+    ASSERT_NE(section, std::string::npos) << k[0];
+    const size_t next = chapter.find("\r\n    [", section + 1);
+    const std::string part = chapter.substr(section, next == std::string::npos ? std::string::npos : next - section);
+    EXPECT_NE(part.find(k[1]), std::string::npos) << "[" << k[0] << "] " << k[1];
   }
 }
 
@@ -353,6 +413,40 @@ TEST_F(SettingsFileTest, GarbageFilesNeverCrash) {
     bool found = false;
     IniValue(skset::ParseIni(skset::ReadIni()), "オプション", "最前面にするか", &found);
     EXPECT_TRUE(found);
+  }
+}
+
+// Chapter 4 announces every tool that it goes on to describe, and says
+// where the live outline is late.
+TEST(HelpText, ChapterOnTeraPadAnnouncesEveryToolAndTheLiveLimits) {
+  const std::string chapter = HelpChapter("■ 4.");
+  ASSERT_FALSE(chapter.empty());
+  const size_t howTo = chapter.find("登録のしかた");
+  ASSERT_NE(howTo, std::string::npos);
+  const std::string announcement = chapter.substr(0, howTo);
+  for (char n = '1'; n <= '9'; ++n) {
+    const std::string label = std::string("\r\n  (") + n + ") ";
+    if (chapter.find(label) == std::string::npos) continue;
+    EXPECT_NE(announcement.find(std::string("(") + n + ")"), std::string::npos) << "tool (" << n << ")";
+  }
+  const size_t live = chapter.find("ライブ表示（");
+  ASSERT_NE(live, std::string::npos);
+  const std::string liveText = chapter.substr(live);
+  EXPECT_NE(liveText.find("同じ長さ"), std::string::npos) << "the same-length replacement";
+  EXPECT_NE(liveText.find("最後の行"), std::string::npos) << "the Delete inside the last line";
+}
+
+// The help's own texts call the rebuild 再構築, as the viewer's command does;
+// 再構成 stays only inside the viewer's fixed texts that the help quotes.
+TEST(HelpText, RebuildIsCalledByOneWord) {
+  const std::string text = HelpText();
+  ASSERT_FALSE(text.empty());
+  const char* const fixed[] = {"再構成中", "再構成対象", "再構成後階層指定で展開"};
+  for (size_t at = text.find("再構成"); at != std::string::npos; at = text.find("再構成", at + 1)) {
+    bool quoted = false;
+    for (const char* f : fixed) quoted = quoted || text.compare(at, strlen(f), f) == 0;
+    const size_t lineStart = text.rfind('\n', at) + 1;
+    EXPECT_TRUE(quoted) << text.substr(lineStart, text.find('\r', at) - lineStart);
   }
 }
 

@@ -53,6 +53,50 @@ TEST(SingleInstance, SecondStartRestoresTheRunningWindowAndEndsWithZero) {
   EXPECT_TRUE(viewer.Stop());
 }
 
+// True when the window answers a message within a short time.
+bool Answers(HWND wnd) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(wnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 50, &result) != 0;
+}
+
+// A viewer that shuts down keeps its window for a while after its service is
+// gone (saving, tearing the tree down). A start in that time is not a second
+// instance: it waits for that viewer to go and then runs, serving.
+TEST(SingleInstance, StartWhileTheViewerClosesWaitsForItAndThenRuns) {
+  // A settings file with a long section of another program's keys makes the
+  // shutdown (the file written key by key) long enough to start into.
+  std::string ini = "[ほかのプログラム]\r\n";
+  for (int i = 0; i < 200000; ++i) ini += "key" + std::to_string(i) + "=" + std::string(24, 'v') + "\r\n";
+  sktest::ViewerProcess closing;
+  ASSERT_TRUE(closing.Start(ini, true)) << closing.error();
+  ASSERT_TRUE(sktest::WaitUntil([&] { return Answers(closing.mainWindow()); }, 20000)) << "not yet serving";
+  PostMessageA(closing.mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  // Busy saving: the window no longer answers at once.
+  ASSERT_TRUE(sktest::WaitUntil([&] { return !Answers(closing.mainWindow()); }, 10000));
+  ASSERT_TRUE(IsWindow(closing.mainWindow())) << "closed before the second start could come";
+
+  const std::string program = closing.dir() + "\\Sorakane.exe";
+  std::string cmd = "\"" + program + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessA(program.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, closing.dir().c_str(),
+                             &si, &pi));
+  EXPECT_TRUE(closing.WaitForExit(20000));
+  HWND second = nullptr;
+  EXPECT_TRUE(sktest::WaitUntil([&] { return (second = sktest::FindProcessWindow(sktest::kViewerClass,
+                                                                                  pi.dwProcessId)) != nullptr; },
+                                20000))
+      << "the second start ended without a viewer: " << (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0);
+  EXPECT_TRUE(sktest::WaitUntil([] { return sktest::CanConnect(sktest::kViewerService, sktest::kViewerTopic); },
+                                10000));
+  EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
+  if (second) PostMessageA(second, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
 // A folder of its own holding the viewer, so that the racing starts read and
 // write a settings file of their own; removed with everything in it.
 class ViewerFolder {

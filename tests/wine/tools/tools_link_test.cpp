@@ -76,6 +76,36 @@ TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
   EXPECT_TRUE(ViewerAnswers());
 }
 
+// Per-heading lengths count only with totals that match them: a sender that
+// stops before its totals leaves the file without lengths, also where the
+// file had lengths from an earlier transfer.
+TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
+  const std::vector<std::string> lines = {"//.一", "//..二"};
+  const struct {
+    const char* what;
+    bool lengthsBefore;     // an earlier transfer of the file brought lengths
+    bool totalsAfterEnd;    // the totals come, but after "__ReSetEND__"
+  } cases[] = {{"no totals", false, false}, {"no totals, lengths before", true, false},
+               {"totals after the end", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.lengthsBefore) {
+      ASSERT_TRUE(Begin("n.txt", "12", lines));
+      EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 7,1 2,1"));
+      EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 2 9,2"));
+      ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+      ASSERT_EQ(CopiedOutline(), "一\t7字\r\n　二\t2字");
+    }
+    ASSERT_TRUE(Begin("n.txt", "12", lines));
+    EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 5,1 3,1"));
+    ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+    if (c.totalsAfterEnd) {
+      EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 8,2"));
+    }
+    EXPECT_EQ(CopiedOutline(), "一\r\n　二");
+  }
+}
+
 TEST_F(ToolsLinkTest, SearchBoxRunsInTheViewersMessageLoopAndClosesWithIt) {
   ASSERT_TRUE(Rebuild("s.txt", "88", {"//.alpha", "//..beta", "//.alphabet", "//.gamma"}));
   PostCommand(IDM_FINDHEADING);

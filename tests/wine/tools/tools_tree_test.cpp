@@ -91,8 +91,8 @@ TEST_F(ToolsTest, LengthsThatDoNotFitTheTransferAreRefused) {
   StartFile("a.txt", "1");
   AddLines({"//.A", "//.B"});
   EXPECT_FALSE(Lengths("H 0 x"));
-  ASSERT_TRUE(Lengths("H 0 5,1 6,1 7,1"));  // one more than the lines: the extra one goes nowhere
-  EXPECT_EQ(LengthOf(FindByText("B")), "6/1");
+  ASSERT_TRUE(Lengths("H 0 5,1 6,1"));
+  EXPECT_EQ(LengthOf(FindByText("B")), "none") << "waiting for the totals";
   // Totals that count other lines than the tree got: all of them go.
   EXPECT_FALSE(Lengths("T 3 18,3"));
   EXPECT_EQ(LengthOf(FindByText("A")), "none");
@@ -102,6 +102,14 @@ TEST_F(ToolsTest, LengthsThatDoNotFitTheTransferAreRefused) {
   // After the end of the transfer nothing is taken any more.
   EXPECT_FALSE(Lengths("H 0 5,1"));
   EXPECT_EQ(LengthOf(FindByText("A")), "none");
+
+  StartFile("c.txt", "2");
+  AddLines({"//.C", "//.D"});
+  ASSERT_TRUE(Lengths("H 0 5,1 6,1 7,1"));  // one more than the lines: the extra one goes nowhere
+  ASSERT_TRUE(Lengths("T 2 11,2"));
+  EXPECT_EQ(LengthOf(FindByText("C")), "5/1");
+  EXPECT_EQ(LengthOf(FindByText("D")), "6/1");
+  EndOutlineTransfer();
 }
 
 TEST_F(ToolsTest, LengthsSurviveFileMovesAndGoWithARebuildOrRemoval) {
