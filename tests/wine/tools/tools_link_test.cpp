@@ -94,7 +94,7 @@ TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
       EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 7,1 2,1"));
       EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 2 9,2"));
       ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-      ASSERT_EQ(CopiedOutline(), "一\t7字\r\n　二\t2字");
+      ASSERT_EQ(CopiedOutline(), "n.txt\t9字\t1枚\r\n一\t7字\t1枚\r\n　二\t2字\t1枚");
     }
     ASSERT_TRUE(Begin("n.txt", "12", lines));
     EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 5,1 3,1"));
@@ -102,7 +102,7 @@ TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
     if (c.totalsAfterEnd) {
       EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 8,2"));
     }
-    EXPECT_EQ(CopiedOutline(), "一\r\n　二");
+    EXPECT_EQ(CopiedOutline(), "n.txt\r\n一\r\n　二");
   }
 }
 
