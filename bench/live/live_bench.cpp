@@ -2,7 +2,8 @@
 // seconds (GetProcessTimes) beside the limit of 1% of one core, the TeraPad
 // double's own CPU time over the same seconds, and the delay from an edit
 // that adds a heading to the viewer's new outline, beside one "/rj /nj"
-// bridge run on the same document (what the rebuild key costs).
+// bridge run on the same document (what the rebuild key costs); then the
+// delay from a body-only edit to new counts in the viewer's status line.
 //   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/live_bench.exe [idle seconds] [edits]
 #include <windows.h>
 #include <commctrl.h>
@@ -21,6 +22,15 @@
 #include "tests/wine/support/test_support.h"
 
 namespace {
+
+// The viewer's count part: the static child of its status bar.
+std::string CountPartText(HWND viewerMain) {
+  HWND status = FindWindowExA(viewerMain, nullptr, STATUSCLASSNAMEA, nullptr);
+  HWND part = status ? FindWindowExA(status, nullptr, "Static", nullptr) : nullptr;
+  char text[512] = "";
+  if (part && IsWindowVisible(part)) SendMessageA(part, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
 
 // About 4 MB: a heading every 40 body lines, 2,000 headings.
 std::string MakeDocument(size_t bytes, int* headings) {
@@ -178,6 +188,32 @@ int main(int argc, char** argv) {
   printf("edit to new outline (%d edits, 4 MB, %d headings): median %.0f ms, worst %.0f ms (promise 1000 ms); "
          "one /rj /nj run on the same document: %.0f ms\n",
          edits, headings, Median(delays), worst, rebuildMs);
+
+  // Body-only edits: a few characters typed into the last section's body,
+  // the caret staying in that section, until the count part of the viewer's
+  // status line (the caret's heading, selected by live mode) shows new
+  // figures. No heading changes, so no rebuild goes out: only the lengths.
+  std::vector<double> bodyDelays;
+  for (int i = 0; i < edits; ++i) {
+    const std::string before = CountPartText(viewer.mainWindow());
+    const long len = tp.Query(TPD_Q_TEXT_LENGTH);
+    const size_t pos = static_cast<size_t>(len) - 4;
+    SendMessageA(tp.editor(), EM_SETSEL, pos, pos);
+    start = NowMs();
+    SendMessageA(tp.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("書き足し"));
+    const bool ok = sktest::WaitUntil(
+        [&] {
+          const std::string now = CountPartText(viewer.mainWindow());
+          return !now.empty() && now != before;
+        },
+        10000);
+    bodyDelays.push_back(ok ? NowMs() - start : -1);
+    // Apart by more than the once-a-second bound, so each edit is measured alone.
+    Sleep(1200);
+  }
+  printf("body-only edit to new counts (%d edits, 4 MB): median %.0f ms, worst %.0f ms (promise 2000 ms); "
+         "heading edit to new outline: median %.0f ms\n",
+         edits, Median(bodyDelays), *std::max_element(bodyDelays.begin(), bodyDelays.end()), Median(delays));
 
   // A second /lv for the window ends the live bridge, as the user's toggle.
   e2e::RunBridgeProcess("/lv " + e2e::WindowOption(tp.mainWindow()), false);

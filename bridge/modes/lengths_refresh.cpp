@@ -20,7 +20,8 @@ bool SameLengths(const OutlineLengths& a, const OutlineLengths& b) {
 
 void CLengthsRefresh::NoteRebuild(const OutlineTransferResult& result) {
   m_changed = false;
-  m_have = result.lengthsSent;
+  // Only a viewer that names counting takes lengths outside a rebuild.
+  m_have = result.lengthsSent && (result.extensions & EXT_COUNTING);
   if (m_have) m_last = result.lengths;
   m_sentAt = GetTickCount();
 }
@@ -48,7 +49,9 @@ bool CLengthsRefresh::SendIfChanged(const HeadingSyntax& syntax, const std::stri
     return true;
   }
   bool ok = true;
-  if (ViewerExtensions(client) & EXT_COUNTING) {
+  if (!(ViewerExtensions(client) & EXT_COUNTING)) {
+    m_have = false;  // a viewer that cannot take them is not asked again
+  } else {
     // The writer may have chosen another format meanwhile.
     CountSectionLengths(client, syntax, text.data(), text.size(), &now);
     ok = SendSectionLengthsAgain(client, fileId, now);
