@@ -1,5 +1,9 @@
 #include "common/heading_classifier.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "common/link_names.h"
 #include "common/text_rules.h"
 
 namespace {
@@ -35,7 +39,57 @@ bool RerankMarkerLine(const void* ctx, const char* line, size_t len, int rank, s
   return true;
 }
 
+const HeadingEntry* EntryAt(const ListHeadingRule* rule, const char* line) {
+  if (!rule->text || !rule->list || line < rule->text) return nullptr;
+  const size_t offset = static_cast<size_t>(line - rule->text);
+  const HeadingList& list = *rule->list;
+  auto it = std::lower_bound(list.begin(), list.end(), offset,
+                             [](const HeadingEntry& e, size_t at) { return e.lineStart < at; });
+  return it != list.end() && it->lineStart == offset ? &*it : nullptr;
+}
+
+// The entry is the line's own marker heading: the marker rule finds the
+// same headline in the line.
+bool IsMarkerEntry(const ListHeadingRule* rule, const HeadingEntry& e, const char* line, size_t len, LineHeading* marker) {
+  if (!ClassifyMarkerLine(rule->syntax, line, len, marker)) return false;
+  const size_t n = len - marker->headlineStart;
+  return n == e.line.size() && memcmp(line + marker->headlineStart, e.line.data(), n) == 0;
+}
+
+bool ClassifyListLine(const void* ctx, const char* line, size_t len, LineHeading* out) {
+  const ListHeadingRule* rule = static_cast<const ListHeadingRule*>(ctx);
+  *out = LineHeading();
+  const HeadingEntry* e = line ? EntryAt(rule, line) : nullptr;
+  if (!e || !rule->syntax) return false;
+  const char rankChar = rule->syntax->rankChars.c_str()[0];
+  // The rank the viewer counts in the headline it keeps.
+  const size_t kept = CharacterPrefix(e->line.data(), e->line.size(), LINK_TEXT_KEEP);
+  const int rank = SplitHeadingLineN(e->line.data(), kept, rule->syntax->headingString.size(), rankChar, nullptr);
+  if (rank < 1) return false;
+  LineHeading marker;
+  if (IsMarkerEntry(rule, *e, line, len, &marker)) {
+    *out = marker;
+    return true;
+  }
+  out->rank = rank;
+  out->headline = e->line.data();
+  out->headlineLength = e->line.size();
+  return true;
+}
+
+bool RerankListLine(const void* ctx, const char* line, size_t len, int rank, std::string* out) {
+  const ListHeadingRule* rule = static_cast<const ListHeadingRule*>(ctx);
+  const HeadingEntry* e = line ? EntryAt(rule, line) : nullptr;
+  LineHeading marker;
+  if (!e || !rule->syntax || !IsMarkerEntry(rule, *e, line, len, &marker)) return false;
+  return RerankMarkerLine(rule->syntax, line, len, rank, out);
+}
+
 }  // namespace
+
+HeadingClassifier ListClassifier(const ListHeadingRule* rule) {
+  return HeadingClassifier{ClassifyListLine, RerankListLine, rule};
+}
 
 HeadingClassifier MarkerClassifier(const HeadingSyntax* rule) {
   return HeadingClassifier{ClassifyMarkerLine, RerankMarkerLine, rule};

@@ -7,12 +7,18 @@
 #include <cstddef>
 #include <string>
 
+#include "common/heading_list.h"
 #include "common/heading_syntax.h"
 
 struct LineHeading {
   int rank = 0;              // 1 to MAX_RANK; 0: not a heading
   size_t headlineStart = 0;  // in the line: where the headline starts
   bool rankRewritable = false;
+  // A rule whose headline is not the line's own text (one made of a chapter
+  // line, say) hands it here, in storage of its own that outlives the
+  // outline; null: the line from headlineStart on.
+  const char* headline = nullptr;
+  size_t headlineLength = 0;
 };
 
 struct HeadingClassifier {
@@ -32,3 +38,15 @@ struct HeadingClassifier {
 // at most MAX_RANK, as the viewer counts it.
 // The classifier keeps a pointer to syntax, which must outlive it.
 HeadingClassifier MarkerClassifier(const HeadingSyntax* syntax);
+
+// The headings of a list made over text (the outline transfer's own, by
+// whatever rules made it): a line is a heading when an entry starts at its
+// offset, with that entry's headline and the rank the viewer counts in it.
+// Only an entry that is the line's own marker heading can be written at
+// another rank. The classifier keeps pointers to text, list and syntax.
+struct ListHeadingRule {
+  const char* text;
+  const HeadingList* list;
+  const HeadingSyntax* syntax;
+};
+HeadingClassifier ListClassifier(const ListHeadingRule* rule);

@@ -111,6 +111,16 @@ inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";
 // not touch the pending request.
 inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";
 
+// Section moves (EXT_MOVES), for a bridge that asks them by name. The
+// request item is "__SectionMove__" followed by the asking client's own file
+// ID: a move is handed only to the bridge of the window it was made for,
+// once; "__NOTHING__" when none is pending for that window. The answer is a
+// request of common/section_move.h. "__Request__" never hands out a move.
+inline constexpr char ITEM_SECTIONMOVE[] = "__SectionMove__";
+// Poke: a note ("注意：" form) for the viewer's status line about a move that
+// was not made, after the outline it rebuilt.
+inline constexpr char ITEM_SECTIONMOVENOTE[] = "__SectionMoveNote__";
+
 // A property the viewer sets on its main window when it begins to shut down
 // (its service is gone by then, its window not yet): such a window is not the
 // running viewer, and a start waits for it to go instead of activating it.

@@ -57,7 +57,13 @@ void BuildSectionOutline(const char* text, size_t len, const HeadingClassifier& 
       SectionNode& node = out->nodes[static_cast<size_t>(n)];
       node.heading = static_cast<int>(out->headingNodes.size());
       node.lineEnd = e;
-      node.headlineStart = pos + h.headlineStart;
+      if (h.headline) {
+        node.headline = h.headline;
+        node.headlineLength = h.headlineLength;
+      } else {
+        node.headline = text + pos + h.headlineStart;
+        node.headlineLength = e - pos - h.headlineStart;
+      }
       node.rankRewritable = h.rankRewritable;
       out->headingNodes.push_back(n);
       open[rank] = n;
@@ -77,8 +83,7 @@ std::string SectionPath(const char* text, const SectionOutline& outline, int nod
     if (s.dummy) {
       segment = PATH_DUMMY_SEGMENT;
     } else {
-      const char* h = text + s.headlineStart;
-      segment.assign(h, CharacterPrefix(h, s.lineEnd - s.headlineStart, LINK_TEXT_KEEP));
+      segment.assign(s.headline, CharacterPrefix(s.headline, s.headlineLength, LINK_TEXT_KEEP));
     }
     path = n == node ? segment : segment + PATH_SEPARATOR + path;
   }

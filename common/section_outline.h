@@ -21,7 +21,8 @@ struct SectionNode {
   size_t lineStart = 0;     // where its span starts (an empty level: its first heading's line)
   size_t spanEnd = 0;       // first byte after its span
   size_t lineEnd = 0;       // heading: end of its line before the break
-  size_t headlineStart = 0; // heading: its headline in the text
+  const char* headline = nullptr;  // heading: its headline (in the text, or the rule's own)
+  size_t headlineLength = 0;
   bool rankRewritable = false;
 };
 

@@ -8,7 +8,8 @@
 #   shows beside the same rebuild collapsed; "/jm" and "/rj" on a
 #   20,000-line manuscript beside "/rj /nj", and "/rj /nj" of 10,000
 #   headings beside a bare client's one short DDE conversation; plus the
-#   tree, link and TeraPad-access benchmarks.
+#   tree, link and TeraPad-access benchmarks; moving the first chapter of a
+#   300,000-character novel to the end beside "/rj /nj" of it.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${SK_BUILD_DIR:-$ROOT/build}"
@@ -45,11 +46,13 @@ run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 
 run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
 run "section lengths, 50 MB" "$BUILD/native/bench/native/bench_section_lengths" 50
 run "tree insertion and actions" wine tree_bench.exe
+run "rebuild beside the bare tree-view control" wine rebuild_bench.exe 100000
 run "writer's tools, 10,000 headings" wine tools_bench.exe 10000
 run "outline transfer beside a trivial DDE server" wine link_bench.exe 3 10000
 run "TeraPad access, 4 MB" wine bench_bridge_terapad.exe
 run "live bridge, 4 MB" wine live_bench.exe 30 10
+run "section move, 300,000-character novel" wine move_bench.exe 5
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline' "$LOG"
+grep -a -E '^rebuild of|^ *[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+$|^memory per heading|^a file of|^  the bare control|^a rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline|^move first chapter|^floor: "/rj|^ratio [0-9]' "$LOG"

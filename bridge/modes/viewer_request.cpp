@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/modes/modes.h"
+#include "bridge/modes/section_move_run.h"
 #include "bridge/terapad/dde_client.h"
 #include "common/link_names.h"
 
@@ -15,10 +16,17 @@ void HandleViewerRequest() {
 
   client.Connect();
   client.Request(fileId.c_str(), reply);
+  // A move made in the viewer is asked by its own item, of a viewer that
+  // takes moves only, and before "__Request__", which never hands one out.
+  const std::string move = reply == ANSWER_REGISTERED ? TakePendingSectionMove(client, fileId) : std::string();
   client.Disconnect();
   if (reply == ANSWER_NOFILE) {
     // Registration first; a request pending for another file stays.
     RebuildOutline();
+    return;
+  }
+  if (!move.empty()) {
+    RunSectionMove(move);
     return;
   }
 

@@ -6,6 +6,7 @@
 
 #include "doubles/terapad/double_protocol.h"
 #include "doubles/terapad/editor_pane_state.h"
+#include "doubles/terapad/replace_faults.h"
 
 PaneState* PaneStateOf(HWND pane) {
   if (!pane) return nullptr;
@@ -197,12 +198,15 @@ LRESULT OnClear(HWND pane, PaneState& s) {
 }
 
 // Typing, pasting, deleting as the user does it: the selection is replaced
-// and the caret stands after the new text. It is not recorded, so the undo
-// stack, whose positions it would spoil, is emptied.
-LRESULT OnReplaceSel(HWND pane, PaneState& s, LPARAM lp) {
+// and the caret stands after the new text. With wParam TRUE (can undo) the
+// replace is one step of the undo stack, which one EM_UNDO (or Ctrl+Z) takes
+// back whole; otherwise it is not recorded, so the undo stack, whose
+// positions it would spoil, is emptied.
+LRESULT OnReplaceSel(HWND pane, PaneState& s, WPARAM wp, LPARAM lp) {
   ++s.counts[TPD_Q_REPLACESEL];
-  const char* text = lp ? reinterpret_cast<const char*>(lp) : "";
-  ReplaceRange(pane, s, s.SelStart(), s.SelEnd(), text, false);
+  std::string text;
+  if (!ReplacementAsApplied(lp ? reinterpret_cast<const char*>(lp) : "", &text)) return 0;
+  ReplaceRange(pane, s, s.SelStart(), s.SelEnd(), text, wp != FALSE);
   return 0;
 }
 
@@ -271,7 +275,7 @@ LRESULT CALLBACK EditorPaneProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_UNDO:
       return OnUndo(pane, *s);
     case EM_REPLACESEL:
-      return OnReplaceSel(pane, *s, lp);
+      return OnReplaceSel(pane, *s, wp, lp);
     case EM_CANUNDO:
       return s->undo.empty() ? FALSE : TRUE;
     case EM_EMPTYUNDOBUFFER:

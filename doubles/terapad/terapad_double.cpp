@@ -25,6 +25,8 @@
 //   /tobikane:<path>   the tools' program (default: Tobikane.exe beside the double)
 //   /viewer:<path>     the viewer path the tools pass with /mp (default:
 //                      Sorakane.exe beside the double)
+//   /replace:ignore, /replace:wrong  EM_REPLACESEL ignored, or applied with its
+//                      last byte dropped (replace_faults.h)
 //
 // Windows: main window "TTeraPadMainForm" (caption "<name> - TeraPadDouble"),
 // children "TEdit" (path, top strip), "TEditor" (the pane), optionally
@@ -50,6 +52,7 @@
 #include "doubles/terapad/editor_pane.h"
 #include "doubles/terapad/file_menu.h"
 #include "doubles/terapad/tools_menu.h"
+#include "doubles/terapad/replace_faults.h"
 
 namespace {
 
@@ -113,6 +116,7 @@ void ParseCommandLine(int argc, char** argv) {
     } else if (TakeValue(a, "/exename:", &v)) {
       g_options.exeName = v;
       g_options.hasExeName = true;
+    } else if (TakeReplaceFaultArgument(a)) {
     } else if (_stricmp(a, "/map0") == 0) {
       g_options.refuseTransfer = true;
     } else if (_stricmp(a, "/noeditor") == 0) {
@@ -324,8 +328,14 @@ LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       g_lastRestore = static_cast<long>(wp);
       if (wp == 1) EditorPaneCaretToEnd(g_pane);
       return 0;
-    case TPD_TEXT_TRANSFER:
-      return OnTextTransfer();
+    case TPD_TEXT_TRANSFER: {
+      const LRESULT done = OnTextTransfer();
+      EditIfArmed(g_pane);
+      return done;
+    }
+    case TPD_EDIT_ON_READ:
+      ArmEditOnRead();
+      return 1;
     case TPD_FOCUSED_PANE:
       return reinterpret_cast<LRESULT>(g_pane);
     case TPD_QUERY:

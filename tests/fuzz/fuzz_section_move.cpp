@@ -1,4 +1,5 @@
-// Section moves on any text: a move never joins or splits lines, never loses
+// Section moves on any text: the transfer's heading list gives the same
+// outline as the marker rule; a move never joins or splits lines, never loses
 // or invents a line, keeps the heading count and the text before the first
 // heading, names the moved heading where it says, and a swap undone by the
 // opposite swap gives the text back; any bytes read as a move request never
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/heading_classifier.h"
+#include "common/heading_list.h"
 #include "common/section_move.h"
 #include "common/section_outline.h"
 
@@ -79,6 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const HeadingClassifier classifier = MarkerClassifier(&rule);
   SectionOutline o;
   BuildSectionOutline(text.data(), text.size(), classifier, &o);
+  // The outline transfer's own heading list gives the same outline.
+  {
+    const HeadingList list = BuildHeadingList(text.data(), text.size(), rule);
+    const ListHeadingRule listRule{text.data(), &list, &rule};
+    SectionOutline byList;
+    BuildSectionOutline(text.data(), text.size(), ListClassifier(&listRule), &byList);
+    Check(byList.nodes.size() == o.nodes.size());
+    for (size_t i = 0; i < o.nodes.size(); ++i) {
+      Check(byList.nodes[i].spanEnd == o.nodes[i].spanEnd);
+      Check(byList.nodes[i].rankRewritable == o.nodes[i].rankRewritable);
+      Check(SectionPath(text.data(), byList, static_cast<int>(i)) == SectionPath(text.data(), o, static_cast<int>(i)));
+    }
+  }
   SectionMoveRequest req;
   req.op = static_cast<SectionMoveOp>(op);
   req.heading = heading;

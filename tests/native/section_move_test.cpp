@@ -244,3 +244,68 @@ TEST(SectionMoveRequestText, RoundTripsAndRefusesOtherTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Headings given as a list, as a rule that is no marker makes them: a
+// chapter line "第二章" sent as the headline "//.第二章". Such a line moves
+// with its section but keeps its rank; marker lines in the same list behave
+// as the marker rule makes them.
+TEST(SectionMoveByList, RuleHeadingsMoveButKeepTheirRank) {
+  HeadingSyntax syntax = MakeHeadingSyntax("//", ".");
+  const std::string text = "第一章\r\n本文\r\n//..節\r\n第二章\r\n二\r\n";
+  HeadingList list = {
+      {0, "//.第一章", 1},
+      {text.find("//..節"), "//..節", 2},
+      {text.find("第二章"), "//.第二章", 1},
+  };
+  const ListHeadingRule rule{text.data(), &list, &syntax};
+  const HeadingClassifier c = ListClassifier(&rule);
+  SectionOutline o;
+  BuildSectionOutline(text.data(), text.size(), c, &o);
+  ASSERT_EQ(o.headingNodes.size(), 3u);
+  EXPECT_EQ(SectionPath(text.data(), o, o.headingNodes[1]), P({"//.第一章", "//..節"}));
+
+  struct Case {
+    Op op;
+    uint32_t heading;
+    std::string path;
+    R result;
+    std::string after;
+  };
+  const Case cases[] = {
+      {Op::kUp, 2, "//.第二章", R::kMoved, "第二章\r\n二\r\n第一章\r\n本文\r\n//..節\r\n"},
+      {Op::kPromote, 1, P({"//.第一章", "//..節"}), R::kMoved, "第一章\r\n本文\r\n//.節\r\n第二章\r\n二\r\n"},
+      {Op::kDemote, 2, "//.第二章", R::kRuleCannotRank, ""},
+  };
+  for (const Case& k : cases) {
+    SectionMoveRequest req;
+    req.op = k.op;
+    req.heading = k.heading;
+    req.path = k.path;
+    SectionMoveEdit edit;
+    ASSERT_EQ(static_cast<int>(ComputeSectionMove(text.data(), text.size(), c, req, &edit)),
+              static_cast<int>(k.result)) << k.path;
+    if (k.result == R::kMoved) {
+      EXPECT_EQ(ApplySectionMoveEdit(text.data(), text.size(), edit), k.after);
+    }
+  }
+
+  // Marker headings alone: the transfer's own list classifies every line as
+  // the marker rule does.
+  const std::string marked = "x //.A\n//..B\n本文\n//...C\n";
+  const HeadingList own = BuildHeadingList(marked.data(), marked.size(), syntax);
+  const ListHeadingRule ownRule{marked.data(), &own, &syntax};
+  SectionOutline byList, byMarker;
+  BuildSectionOutline(marked.data(), marked.size(), ListClassifier(&ownRule), &byList);
+  BuildSectionOutline(marked.data(), marked.size(), MarkerClassifier(&syntax), &byMarker);
+  ASSERT_EQ(byList.nodes.size(), byMarker.nodes.size());
+  for (size_t i = 0; i < byList.nodes.size(); ++i) {
+    EXPECT_EQ(byList.nodes[i].rankRewritable, byMarker.nodes[i].rankRewritable);
+    EXPECT_EQ(byList.nodes[i].spanEnd, byMarker.nodes[i].spanEnd);
+    EXPECT_EQ(SectionPath(marked.data(), byList, static_cast<int>(i)),
+              SectionPath(marked.data(), byMarker, static_cast<int>(i)));
+  }
+}
+
+}  // namespace

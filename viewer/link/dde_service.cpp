@@ -6,6 +6,7 @@
 #include "common/link_names.h"
 #include "common/text_rules.h"
 #include "viewer/link/link.h"
+#include "viewer/link/section_move_link.h"
 #include "viewer/shell/shell.h"
 
 namespace {
@@ -82,7 +83,12 @@ HDDEDATA Serve(UINT type, HSZ hsz1, HSZ hsz2, HDDEDATA data) {
 }
 
 // Whatever the transaction asks to show waits until it has been answered.
-HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+  if (type == XTYP_DISCONNECT) {
+    ForgetLinkConversation(conv);
+    return nullptr;
+  }
+  NoteLinkConversation(conv);
   EnterLinkTransaction();
   HDDEDATA result = Serve(type, hsz1, hsz2, data);
   LeaveLinkTransaction();

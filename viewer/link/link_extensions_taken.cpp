@@ -12,7 +12,11 @@ const unsigned kViewerTakes =
     EXT_BULK |
     EXT_LENGTHS |
     EXT_LIVE |
+<<<<<<< HEAD
     EXT_COUNTING |
+=======
+    EXT_MOVES |
+>>>>>>> main
     0u;
 
 }  // namespace

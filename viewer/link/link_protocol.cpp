@@ -13,6 +13,7 @@
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
 #include "viewer/link/section_lengths_item.h"
+#include "viewer/link/section_move_link.h"
 
 namespace {
 
@@ -82,9 +83,17 @@ std::string ReadWholeText(HDDEDATA data) {
 std::string AnswerRequest(const char* item) {
   CountLinkTransaction();
   if (strcmp(item, ITEM_LINKCOUNT) == 0) return LinkCountText();
+<<<<<<< HEAD
   if (strcmp(item, ITEM_EXTENSIONS) == 0) return LinkExtensionsAnswer();
   if (strcmp(item, ITEM_COUNTING) == 0) return CountRulesText(g_countRules);
+=======
+  if (strcmp(item, ITEM_EXTENSIONS) == 0) {
+    NoteExtensionsAsked();
+    return LinkExtensionsAnswer();
+  }
+>>>>>>> main
   std::string answer;
+  if (AnswerSectionMoveRequest(item, &answer)) return answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {
     answer = PendingRequest();
   } else if (strcmp(item, ITEM_GETMIDASHISTR) == 0) {
@@ -112,10 +121,12 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
     SetOutlineFileId(data);
   } else if (strcmp(item, ITEM_RESETSTART) == 0) {
     StartOutlineFile();
+    NoteOutlineFileStarted(ReadDecimal(OutlineTransfer().fileId));
   } else if (strcmp(item, ITEM_HEADLINE) == 0) {
     AddOutlineHeadline(data);
   } else if (strcmp(item, ITEM_HEADLINEBULK) == 0) {
     AddOutlineHeadlines(wholeData);
+    NoteBulkHeadlines();
   } else if (strcmp(item, ITEM_RESETEND) == 0) {
     EndOutlineTransfer();
   } else if (strcmp(item, ITEM_SELECTITEM) == 0) {
@@ -128,6 +139,7 @@ bool CarryOutPoke(const char* item, const char* data, HDDEDATA wholeData) {
     DeleteFileById(ReadDecimal(data));
   } else if (strcmp(item, ITEM_SECTIONLENGTHS) == 0) {
     return CarryOutSectionLengths(wholeData);
+  } else if (CarryOutSectionMoveNote(item, data)) {
   } else {
     return false;
   }

@@ -6,6 +6,7 @@
 #include "common/text_rules.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -26,6 +27,7 @@ const OutlineTransferRecord& OutlineTransfer() { return g_transfer; }
 void BeginOutlineTransfer(const char* fileName) {
   CopyBounded(g_transfer.fileText, sizeof g_transfer.fileText, fileName);
   g_transfer.live = false;
+  g_transfer.started = false;
   // A transfer left open shows what it got; this one holds drawing off again
   // where its headings would cost drawing.
   ResumeTreeDrawing(g_hTree);
@@ -56,17 +58,23 @@ void StartOutlineFile() {
   // which costs no drawing; headings that go below expanded ones hold drawing
   // off (tree_redraw.cpp).
   InsertOutlineItem(g_hTree, true, g_transfer.fileText);
+  g_transfer.started = true;
 }
 
 void AddOutlineHeadline(const char* line) { InsertOutlineItem(g_hTree, false, line); }
 
 void EndOutlineTransfer() {
+  // A file filled afresh in this transfer, with nothing expanded since its
+  // start, needs no walk to collapse it before the expansion by depth.
+  const bool fresh = g_transfer.started && LevelsStillCollapsed(g_transfer.levels);
+  g_transfer.started = false;
   CloseTransfer();  // lengths belong inside the transfer
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
   ResumeTreeDrawing(g_hTree);
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
-  SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth), 0);
+  SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth),
+               fresh ? EXPANDRANK_FRESH_FILE : 0);
   RestoreExpansion(&g_transfer.expansion);
 }
 
@@ -108,6 +116,7 @@ void ResetViewerState() {
   ResumeTreeDrawing(g_hTree);
   g_transfer = OutlineTransferRecord();
   ClearPendingRequest();
+  ForgetSectionMoves();
   SetOneShotExpandRank(-1);
   SetStatusText("");
 }

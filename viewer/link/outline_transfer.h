@@ -24,6 +24,7 @@ struct OutlineTransferRecord {
   HTREEITEM fileNode = nullptr;
   std::vector<HTREEITEM> headlines;
   InsertionLevels levels;
+  bool started = false;     // "__ReSetSTART__" came in this transfer (its file is filled afresh)
   ExpansionNote expansion;  // what the user had opened, for a rebuild that keeps it
 };
 

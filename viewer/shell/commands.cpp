@@ -9,6 +9,7 @@
 #include "viewer/settings/settings.h"
 #include "viewer/settings/target_dialog.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -83,8 +84,16 @@ void DispatchCommand(HWND mainWnd, int command) {
     case IDM_FINDHEADING:
       OpenHeadingSearch(mainWnd);
       return;
+<<<<<<< HEAD
     case IDM_SETTARGET:
       OpenTargetDialog(mainWnd);
+=======
+    case IDM_MOVESECTIONUP:
+    case IDM_MOVESECTIONDOWN:
+    case IDM_PROMOTESECTION:
+    case IDM_DEMOTESECTION:
+      RequestSectionMove(command);
+>>>>>>> main
       return;
   }
   if (command >= IDM_EXPAND1 && command <= IDM_EXPAND9) {

@@ -2,14 +2,31 @@
 #include <cstring>
 
 #include "common/text_rules.h"
+#include "viewer/res/resource.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 
 bool IsBusy() { return g_hWaitCursor != nullptr && currentCursor == g_hWaitCursor; }
 
+namespace {
+
+bool g_copyWhenIdle;
+
+}  // namespace
+
+// Every other command is dropped while busy; the outline copy is what a
+// writer asks for right after an edit (live mode's rebuilds make the viewer
+// briefly busy at every heading edit), and a dropped one would leave the old
+// clipboard text to be pasted as the outline.
+void CopyOutlineWhenIdle() { g_copyWhenIdle = true; }
+
 void SetBusy(bool busy) {
   currentCursor = busy ? g_hWaitCursor : g_hArrowCursor;
   SetCursor(currentCursor);
+  if (!busy && g_copyWhenIdle && g_hMainWnd) {
+    g_copyWhenIdle = false;
+    PostMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_COPYOUTLINE, 0), 0);
+  }
 }
 
 void SetStatusText(const char* text) {

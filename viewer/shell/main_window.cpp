@@ -15,6 +15,7 @@
 #include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/commands.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/count_status.h"
 #include "viewer/tree/tree_tools.h"
@@ -284,10 +285,17 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (IsBusy()) return 0;
       break;
     case WM_COMMAND:
-      if (!IsBusy()) DispatchCommand(hwnd, LOWORD(wParam));
+      if (!IsBusy()) {
+        DispatchCommand(hwnd, LOWORD(wParam));
+      } else if (LOWORD(wParam) == IDM_COPYOUTLINE) {
+        CopyOutlineWhenIdle();
+      }
       return 0;
     case WM_NOTIFY:
       return OnNotify(hwnd, wParam, lParam);
+    case WM_INITMENUPOPUP:
+      UpdateSectionMoveMenu(reinterpret_cast<HMENU>(wParam));
+      break;
     case WM_SYSCOMMAND:
       // A disabled owner ignores the close command; "__SorakaneEND__" must
       // still end the viewer when a dialog of it is open.

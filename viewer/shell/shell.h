@@ -49,6 +49,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Busy exactly while the wait cursor is the cursor in force.
 bool IsBusy();
 void SetBusy(bool busy);
+// The outline copy asked for while busy: run when the busy state ends.
+void CopyOutlineWhenIdle();
 
 void SetStatusText(const char* text);
 void PostStartKey(HWND editor);

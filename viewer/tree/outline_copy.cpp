@@ -66,29 +66,36 @@ HGLOBAL GlobalCopy(const void* data, size_t size) {
 }
 
 // Another program may hold the clipboard for a moment (a clipboard viewer
-// reading what was just put there): a few short tries before giving up.
+// reading what was just put there): tries for a second and a half before
+// giving up, which the caller then says.
+const DWORD CLIPBOARD_WAIT_MS = 1500;
+
 bool OpenClipboardSoon(HWND owner) {
-  for (int i = 0; i < 10; ++i) {
+  const DWORD start = GetTickCount();
+  for (;;) {
     if (OpenClipboard(owner)) return true;
+    if (GetTickCount() - start >= CLIPBOARD_WAIT_MS) return false;
     Sleep(20);
   }
-  return false;
 }
+
+enum class CopyResult { kCopied, kClipboardBusy, kFailed };
 
 // Both forms, or (when memory or the clipboard fails) nothing at all; the
 // clipboard owns what it took, the rest is freed here.
-void PutOnClipboard(HWND owner, const std::string& ansi) {
+CopyResult PutOnClipboard(HWND owner, const std::string& ansi) {
   const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size() + 1), nullptr, 0);
-  if (wideLength <= 0) return;
+  if (wideLength <= 0) return CopyResult::kFailed;
   std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
   MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size() + 1), wide.data(), wideLength);
 
   HGLOBAL ansiMem = GlobalCopy(ansi.c_str(), ansi.size() + 1);
   HGLOBAL wideMem = GlobalCopy(wide.data(), wide.size() * sizeof(wchar_t));
-  if (!ansiMem || !wideMem || !OpenClipboardSoon(owner)) {
+  const bool opened = ansiMem && wideMem && OpenClipboardSoon(owner);
+  if (!opened) {
     if (ansiMem) GlobalFree(ansiMem);
     if (wideMem) GlobalFree(wideMem);
-    return;
+    return ansiMem && wideMem ? CopyResult::kClipboardBusy : CopyResult::kFailed;
   }
   EmptyClipboard();
   const bool ansiTaken = SetClipboardData(CF_TEXT, ansiMem) != nullptr;
@@ -101,6 +108,7 @@ void PutOnClipboard(HWND owner, const std::string& ansi) {
     if (ansiTaken) EmptyClipboard();
   }
   CloseClipboard();
+  return wideTaken ? CopyResult::kCopied : CopyResult::kFailed;
 }
 
 }  // namespace
@@ -128,5 +136,16 @@ void CopyOutline(HWND owner) {
   } else {
     CollectLine(c, sel, 1, all);
   }
-  PutOnClipboard(owner, ComposeOutlineText(lines));
+  // The clipboard keeps what it held before: the writer must not paste that
+  // believing it is the outline.
+  switch (PutOnClipboard(owner, ComposeOutlineText(lines))) {
+    case CopyResult::kCopied:
+      break;
+    case CopyResult::kClipboardBusy:
+      SetStatusText("注意：ほかのプログラムがクリップボードを使っているため、アウトラインをコピーできませんでした。");
+      break;
+    case CopyResult::kFailed:
+      SetStatusText("注意：アウトラインをコピーできませんでした。");
+      break;
+  }
 }

@@ -29,7 +29,8 @@ void DeleteChildren(HTREEITEM item);
 // below an expanded parent holds it; the end of a transfer, the start of the
 // next, the tree's messages that need its rows in place and an idle timer
 // bring it back.
-void HoldTreeDrawingBelow(HWND tree, HTREEITEM parent);
+// parentCollapsed: the caller knows the parent is collapsed (nothing to ask).
+void HoldTreeDrawingBelow(HWND tree, HTREEITEM parent, bool parentCollapsed = false);
 void HoldTreeDrawing(HWND tree);
 void ResumeTreeDrawing(HWND tree);
 bool IsTreeDrawingHeld(HWND tree);
@@ -62,9 +63,10 @@ void DeleteGhostFiles();
 // Tree actions behind the private tree messages.
 void CollapseSubtree(HTREEITEM first);
 void ExpandToDepth(HTREEITEM first, int depth);
-HTREEITEM CollapseFile();
+// freshFile: nothing below the file is expanded (no walk needed to collapse it).
+HTREEITEM CollapseFile(bool freshFile = false);
 void ExpandAll();
-void ExpandRank(int depth);
+void ExpandRank(int depth, bool freshFile = false);
 void RebuildExpand(int depth);
 // The depth of the next expansion by rank when it is deeper than asked
 // ("__SetExpandRank__", or a rebuild-and-expand command); 0 leaves the file
@@ -78,6 +80,15 @@ void FileDown();
 HTREEITEM CopyTreeItem(HTREEITEM parent, HTREEITEM item, HTREEITEM after = TVI_LAST);
 void CopyChildren(HTREEITEM source, HTREEITEM dest);
 HTREEITEM CopySubtreeAfter(HTREEITEM source, HTREEITEM after, bool select);
+
+// Counts the messages that reach the tree and may expand an item (or collapse
+// one): expansion, selection, state changes, insertions that carry a state,
+// keys and clicks. While the count stays the same, items known to be
+// collapsed still are, and need not be asked.
+unsigned TreeExpansionChanges();
+// lParam of WM_TREE_EXPANDRANK: the selected file was filled afresh and
+// nothing has expanded anything since, so no item below it is expanded.
+inline constexpr LPARAM EXPANDRANK_FRESH_FILE = 1;
 
 // The tree's window procedure (keys, clicks, pan drag, context menu).
 LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -113,22 +113,26 @@ void CollapseSubtree(HTREEITEM first) {
 }
 
 void ExpandToDepth(HTREEITEM first, int depth) {
-  if (depth == 0) return;
+  // Depth 1 opens nothing at this level: no item of it need be asked.
+  if (depth < 2) return;
   HWND tree = g_hTree;
   for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
     HTREEITEM child = TreeView_GetChild(tree, item);
-    if (!child || depth < 2) continue;
+    if (!child) continue;
     TreeView_Expand(tree, item, TVE_EXPAND);
     ExpandToDepth(child, depth - 1);
   }
 }
 
-HTREEITEM CollapseFile() {
+HTREEITEM CollapseFile(bool freshFile) {
   HTREEITEM file = SelectedFile();
   if (!file) return nullptr;
   RedrawHold hold(g_hTree);
   TreeView_Expand(g_hTree, file, TVE_COLLAPSE);
-  CollapseSubtree(TreeView_GetChild(g_hTree, file));
+  // A file just filled holds only items inserted collapsed: walking them all
+  // (under Wine every message pays a scan over every item) would clear
+  // nothing.
+  if (!freshFile) CollapseSubtree(TreeView_GetChild(g_hTree, file));
   return file;
 }
 
@@ -147,9 +151,9 @@ void SetOneShotExpandRank(int depth) { g_oneShotExpandRank = depth; }
 
 int OneShotExpandRank() { return g_oneShotExpandRank; }
 
-void ExpandRank(int depth) {
+void ExpandRank(int depth, bool freshFile) {
   RedrawHold hold(g_hTree);
-  HTREEITEM file = CollapseFile();
+  HTREEITEM file = CollapseFile(freshFile);
   const int oneShot = g_oneShotExpandRank;
   g_oneShotExpandRank = -1;
   if (!file || oneShot == 0 || depth == 0) return;

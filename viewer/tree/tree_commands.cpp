@@ -6,6 +6,7 @@
 #include "common/text_rules.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 
 namespace {
@@ -72,6 +73,7 @@ void RequestRebuild() {
     ShowError(g_hTree, "再構成対象の秀丸エディタがありません。");
     return;
   }
+  ForgetPendingSectionMove();  // one command replaces another
   SetPendingRequest(REQ_RESET);
   PostStartKey(w);
 }
@@ -104,6 +106,7 @@ void RequestHeadingJump(HWND owner, HTREEITEM item, bool confirm) {
   }
   ActivateEditor(w);
   if (!g_settings.activateEditorAfterJump || !confirm) SetForegroundWindow(g_hMainWnd);
+  ForgetPendingSectionMove();
   SetPendingRequest(REQ_MIDASHIJUMP);
   PostStartKey(w);
 }

@@ -11,17 +11,32 @@
 
 namespace {
 
+// Where a heading goes after its slot's item, the last child of the same
+// parent. Windows' control walks the parent's child list to find the end of
+// it (an outline of many siblings would be quadratic), so there the slot is
+// named. Wine's keeps every parent's last child and appends at TVI_LAST at
+// once, but checks every item handle a message names by a scan over all
+// items: there naming the slot would cost a scan a heading.
+bool NamesTheSlot() {
+  static const bool wine = [] {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+  }();
+  return !wine;
+}
+
 HTREEITEM InsertHeadingItem(HWND tree, InsertionLevels* levels, int depth, const char* text, int image, LPARAM data) {
   HTREEITEM parent = levels->slots[depth - 1];
   TVINSERTSTRUCTA ins = {};
   ins.hParent = parent;
-  ins.hInsertAfter =
-      levels->slots[depth] && levels->parents[depth] == parent ? levels->slots[depth] : TVI_LAST;
+  ins.hInsertAfter = NamesTheSlot() && levels->slots[depth] && levels->parents[depth] == parent
+                         ? levels->slots[depth]
+                         : TVI_LAST;
   ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
   ins.item.pszText = const_cast<char*>(text);
   ins.item.iImage = ins.item.iSelectedImage = image;
   ins.item.lParam = data;
-  HoldTreeDrawingBelow(tree, parent);
+  HoldTreeDrawingBelow(tree, parent, LevelsStillCollapsed(*levels));
   HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
   if (item) {
     levels->slots[depth] = item;
@@ -31,6 +46,10 @@ HTREEITEM InsertHeadingItem(HWND tree, InsertionLevels* levels, int depth, const
 }
 
 }  // namespace
+
+bool LevelsStillCollapsed(const InsertionLevels& levels) {
+  return levels.collapsed && levels.collapsedAt == TreeExpansionChanges();
+}
 
 HTREEITEM PlaceFileNode(HWND tree, InsertionLevels* levels, const char* text) {
   *levels = InsertionLevels();
@@ -56,6 +75,10 @@ HTREEITEM PlaceFileNode(HWND tree, InsertionLevels* levels, const char* text) {
   levels->slots[0] = node;
   if (node) TreeView_SelectItem(tree, node);
   levels->lastRank = 0;
+  // The node is collapsed (new, or collapsed above) and every heading goes in
+  // collapsed: from here on, until something may have expanded an item.
+  levels->collapsed = node != nullptr;
+  levels->collapsedAt = TreeExpansionChanges();
   return node;
 }
 

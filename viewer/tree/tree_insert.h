@@ -19,7 +19,13 @@ struct InsertionLevels {
   // sibling goes right after it: no insertion walks a child list.
   HTREEITEM parents[INSERTION_LEVELS] = {};
   int lastRank = 0;
+  // Every slot's item was inserted collapsed (the file node too) as of this
+  // count of TreeExpansionChanges(): while it stays, no parent need be asked.
+  bool collapsed = false;
+  unsigned collapsedAt = 0;
 };
+// True while every slot's item is known to be still collapsed.
+bool LevelsStillCollapsed(const InsertionLevels& levels);
 
 // Finds the file node of the text's file ID and empties it, or adds it at the
 // end; selects it. The levels start from it (null when it could not be made).

@@ -50,11 +50,12 @@ bool NeedsRowsInPlace(UINT msg, WPARAM wParam) {
 
 }  // namespace
 
-void HoldTreeDrawingBelow(HWND tree, HTREEITEM parent) {
+void HoldTreeDrawingBelow(HWND tree, HTREEITEM parent, bool parentCollapsed) {
   if (g_heldTree == tree) {
     g_lastHeadingTick = GetTickCount();
     return;
   }
+  if (parentCollapsed) return;
   if (parent && !(TreeView_GetItemState(tree, parent, TVIS_EXPANDED) & TVIS_EXPANDED)) return;
   HoldTreeDrawing(tree);
 }

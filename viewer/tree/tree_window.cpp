@@ -4,12 +4,36 @@
 // open, keys and clicks are ignored.
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
 WNDPROC g_prevTreeProc;
 
 namespace {
+
+unsigned g_expansionChanges = 0;
+
+bool MayChangeExpansion(UINT msg, LPARAM lParam) {
+  switch (msg) {
+    case TVM_EXPAND:
+    case TVM_SELECTITEM:
+    case TVM_ENSUREVISIBLE:
+    case TVM_DELETEITEM:  // the selection may move to another item, or file
+    case TVM_SETITEMA:
+    case TVM_SETITEMW:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      return true;
+    case TVM_INSERTITEMA:
+    case TVM_INSERTITEMW:
+      // Both forms keep the item's mask at the same place.
+      return lParam && (reinterpret_cast<const TVINSERTSTRUCTA*>(lParam)->item.mask & TVIF_STATE);
+  }
+  return msg >= WM_TREE_COLLAPSEALL && msg <= WM_TREE_REBUILDEXPAND;
+}
 
 struct PanDrag {
   bool active;
@@ -57,6 +81,7 @@ LRESULT OnLButtonDown(HWND tree, WPARAM wParam, LPARAM lParam) {
       // The control never sees this press, so it would not take the focus.
       if (GetFocus() != tree) SetFocus(tree);
       TreeView_SelectItem(tree, item);
+      OnSectionDragButtonDown(tree, item, lParam);
       return 0;
     case HitPlace::Elsewhere:
       break;
@@ -147,7 +172,7 @@ void ShowContextMenu(HWND tree, LPARAM lParam) {
   DestroyMenu(menu);
 }
 
-LRESULT OnTreeAction(UINT msg, WPARAM wParam) {
+LRESULT OnTreeAction(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TREE_COLLAPSEALL:
       CollapseFile();
@@ -162,7 +187,7 @@ LRESULT OnTreeAction(UINT msg, WPARAM wParam) {
       FileDown();
       break;
     case WM_TREE_EXPANDRANK:
-      ExpandRank(static_cast<int>(wParam));
+      ExpandRank(static_cast<int>(wParam), lParam == EXPANDRANK_FRESH_FILE);
       break;
     case WM_TREE_REBUILDEXPAND:
       RebuildExpand(static_cast<int>(wParam));
@@ -173,23 +198,29 @@ LRESULT OnTreeAction(UINT msg, WPARAM wParam) {
 
 }  // namespace
 
+unsigned TreeExpansionChanges() { return g_expansionChanges; }
+
 LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (MayChangeExpansion(msg, lParam)) ++g_expansionChanges;
   if (FilterTreeDrawingMessage(tree, msg, wParam)) return 0;
   switch (msg) {
     case WM_SETCURSOR:
       SetCursor(currentCursor);
       return 0;
     case WM_KEYDOWN:
+      if (OnSectionDragKey(tree, wParam)) return 0;
       return IsBusy() ? 0 : OnKeyDown(tree, wParam, lParam);
     case WM_LBUTTONDOWN:
       return IsBusy() ? 0 : OnLButtonDown(tree, wParam, lParam);
     case WM_LBUTTONUP:
+      if (OnSectionDragButtonUp(tree, lParam)) return 0;  // a drop, not a click
       return IsBusy() ? 0 : OnLButtonUp(tree, wParam, lParam);
     case WM_RBUTTONDOWN:
       StartPan(tree, lParam);
       return 0;
     case WM_MOUSEMOVE:
       TrackSectionTip(tree, wParam, lParam);
+      if (OnSectionDragMouseMove(tree, wParam, lParam)) return 0;
       if (wParam != MK_RBUTTON) break;
       MovePan(tree, lParam);
       return 0;
@@ -201,6 +232,7 @@ LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_CAPTURECHANGED:
       EndPan(tree);
+      CancelSectionDrag(tree);
       break;
     case WM_RBUTTONDBLCLK:
       if (!IsBusy()) ShowContextMenu(tree, lParam);
@@ -211,7 +243,7 @@ LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TREE_FILEDOWN:
     case WM_TREE_EXPANDRANK:
     case WM_TREE_REBUILDEXPAND:
-      return OnTreeAction(msg, wParam);
+      return OnTreeAction(msg, wParam, lParam);
   }
   return Own(tree, msg, wParam, lParam);
 }

@@ -184,12 +184,20 @@ TEST_F(EditorDouble, UndoIsOneStackForEmUndoAndCtrlZ) {
   EXPECT_EQ(tp_->Query(TPD_Q_CLEAR), 1);
   EXPECT_EQ(tp_->Query(TPD_Q_REPLACESEL), 0);
   EXPECT_EQ(tp_->Query(TPD_Q_UNDO_DEPTH), 0);
-  // An edit that is not recorded leaves nothing to take back.
+  // An edit that is not recorded (EM_REPLACESEL without undo) leaves nothing
+  // to take back.
   SendMessageA(pane_, WM_CHAR, 'q', 0);  // over the selected "two "
   EXPECT_EQ(tp_->Query(TPD_Q_UNDO_DEPTH), 1);
-  SendMessageA(pane_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("!"));
+  SendMessageA(pane_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("!"));
   EXPECT_EQ(tp_->Query(TPD_Q_UNDO_DEPTH), 0);
   SendMessageA(pane_, WM_CHAR, 0x1A, 0);
+  EXPECT_EQ(PaneText(pane_), "one q!three");
+  // With undo allowed it is one step, which one undo takes back whole.
+  SendMessageA(pane_, EM_SETSEL, 4, 6);
+  SendMessageA(pane_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("TWO"));
+  EXPECT_EQ(PaneText(pane_), "one TWOthree");
+  EXPECT_EQ(tp_->Query(TPD_Q_UNDO_DEPTH), 1);
+  EXPECT_EQ(SendMessageA(pane_, EM_UNDO, 0, 0), TRUE);
   EXPECT_EQ(PaneText(pane_), "one q!three");
 }
 

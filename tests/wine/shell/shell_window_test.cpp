@@ -84,8 +84,14 @@ TEST_F(ShellWindow, MenuBarHoldsEveryItemInOrder) {
   // The writer's tools come after every item the menu had before them, before
   // 終了 and the separator that stays in front of it.
   for (const char* s : {"  -", "  アウトラインをコピー(&T)\tCtrl+T=440", "  見出しを検索(&F)\tCtrl+F=441",
+<<<<<<< HEAD
                         "  目標を設定(&M)...=447", "  -", "  終了(&X)=404", "[ヘルプ(&H)]",
                         "  ヴァージョン情報(&V)\tCtrl+V=405", "  ヘルプ(&H)\tF1=406"})
+=======
+                        "  -", "  節を上へ移動(&K)\tAlt+↑=443", "  節を下へ移動(&M)\tAlt+↓=444",
+                        "  節を上の階層へ(&P)\tAlt+←=445", "  節を下の階層へ(&Q)\tAlt+→=446", "  -",
+                        "  終了(&X)=404", "[ヘルプ(&H)]", "  ヴァージョン情報(&V)\tCtrl+V=405", "  ヘルプ(&H)\tF1=406"})
+>>>>>>> main
     want.push_back(s);
   EXPECT_EQ(Flatten(GetMenu(main_)), want);
 }
@@ -102,7 +108,13 @@ TEST_F(ShellWindow, ContextMenuHoldsEveryItemInOrder) {
   want.push_back("[再構成後階層指定で展開(&G)]");
   for (const std::string& s : DepthSubMenu("Shift", 430)) want.push_back(s.substr(2));
   for (const char* s : {"-", "ヴァージョン情報\tCtrl+V=405", "ヘルプ\tF1=406", "-", "アウトラインをコピー(&T)\tCtrl+T=440",
+<<<<<<< HEAD
                         "見出しを検索(&F)\tCtrl+F=441", "目標を設定(&M)...=447", "-", "終了=404"})
+=======
+                        "見出しを検索(&F)\tCtrl+F=441", "-",
+                        "節を上へ移動(&K)\tAlt+↑=443", "節を下へ移動(&M)\tAlt+↓=444", "節を上の階層へ(&P)\tAlt+←=445",
+                        "節を下の階層へ(&Q)\tAlt+→=446", "-", "終了=404"})
+>>>>>>> main
     want.push_back(s);
   EXPECT_EQ(Flatten(GetSubMenu(loaded, 0)), want);
   DestroyMenu(loaded);
@@ -125,6 +137,7 @@ TEST_F(ShellWindow, AcceleratorTableMatchesTheKeys) {
       {FCONTROL, 'U', 408}, {FSHIFT, VK_UP, 408}, {FCONTROL, 'N', 409}, {FSHIFT, VK_DOWN, 409},
       {FCONTROL, 'C', 407}, {FSHIFT, VK_LEFT, 407}, {FCONTROL, 'E', 410}, {FSHIFT, VK_RIGHT, 410},
       {FCONTROL, 'V', 405}, {0, VK_F1, 406},   {FCONTROL, 'T', 440}, {FCONTROL, 'F', 441},
+      {FALT, VK_UP, 443},     {FALT, VK_DOWN, 444},    {FALT, VK_LEFT, 445},    {FALT, VK_RIGHT, 446},
   };
   for (const Want& w : wants) EXPECT_EQ(command(w.mods, w.key), w.cmd) << "key " << w.key;
   for (int d = 0; d <= 9; ++d) {
@@ -134,7 +147,7 @@ TEST_F(ShellWindow, AcceleratorTableMatchesTheKeys) {
     EXPECT_EQ(command(FSHIFT, static_cast<WORD>('0' + d)), 430 + d);
     EXPECT_EQ(command(FSHIFT, static_cast<WORD>(VK_NUMPAD0 + d)), 430 + d);
   }
-  EXPECT_EQ(n, 14 + 40 + 2);  // nothing else is bound
+  EXPECT_EQ(n, 14 + 40 + 2 + 4);  // nothing else is bound
 }
 
 TEST_F(ShellWindow, ToolbarButtonsAndTheirTips) {

@@ -106,6 +106,80 @@ TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
   }
 }
 
+// This process stands for a program that holds the clipboard open.
+bool PutClipboardText(const std::string& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  char* p = mem ? static_cast<char*>(GlobalLock(mem)) : nullptr;
+  if (p) {
+    memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(mem);
+  }
+  const bool put = p && SetClipboardData(CF_TEXT, mem);
+  if (!put && mem) GlobalFree(mem);
+  CloseClipboard();
+  return put;
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return text;
+  HANDLE h = GetClipboardData(CF_TEXT);
+  const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+  if (p) text.assign(p, strnlen(p, GlobalSize(h)));
+  if (p) GlobalUnlock(h);
+  CloseClipboard();
+  return text;
+}
+
+// True when the window answers a message within a short time.
+bool Answers(HWND wnd) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(wnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 50, &result) != 0;
+}
+
+const char kBusyClipboard[] = "注意：ほかのプログラムがクリップボードを使っているため、アウトラインをコピーできませんでした。";
+
+// A clipboard held by another program: the copy waits a while for it, and
+// when it cannot be had the status line says so and the old text stays.
+TEST_F(ToolsLinkTest, OutlineCopyWaitsForTheClipboardAndSaysWhenItCannotHaveIt) {
+  ASSERT_TRUE(Rebuild("c.txt", "31", {"//.一", "//..二"}));
+  ASSERT_TRUE(PutClipboardText("前の内容"));
+  const HWND main = viewer_.mainWindow();
+
+  // Held for good: the copy gives up with a word.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDM_COPYOUTLINE, 0), 0);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return Status() == kBusyClipboard; }, 10000)) << Status();
+  CloseClipboard();
+  EXPECT_EQ(ClipboardText(), "前の内容");
+
+  // Held for half a second after the copy began waiting: the copy gets it.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDM_COPYOUTLINE, 0), 0);
+  int unanswered = 0;
+  sktest::WaitUntil([&] { return (unanswered = Answers(main) ? 0 : unanswered + 1) >= 10; }, 10000);
+  CloseClipboard();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+}
+
+// Commands are dropped while a transfer is open; the outline copy is kept
+// for its end and then copies the outline just sent.
+TEST_F(ToolsLinkTest, OutlineCopyAskedDuringATransferRunsWhenItEnds) {
+  ASSERT_TRUE(PutClipboardText("前の内容"));
+  ASSERT_TRUE(Begin("t.txt", "32", {"//.一", "//..二"}));
+  PostCommand(IDM_COPYOUTLINE);
+  EXPECT_EQ(ClipboardText(), "前の内容") << "nothing copied while busy";
+  ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+  // Once: a later transfer copies nothing by itself.
+  ASSERT_TRUE(PutClipboardText("後の内容"));
+  ASSERT_TRUE(Rebuild("t.txt", "32", {"//.三"}));
+  PostCommand(421);  // does nothing; handled after any copy the end had posted
+  EXPECT_EQ(ClipboardText(), "後の内容");
+}
+
 TEST_F(ToolsLinkTest, SearchBoxRunsInTheViewersMessageLoopAndClosesWithIt) {
   ASSERT_TRUE(Rebuild("s.txt", "88", {"//.alpha", "//..beta", "//.alphabet", "//.gamma"}));
   PostCommand(IDM_FINDHEADING);

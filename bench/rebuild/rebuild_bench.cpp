@@ -1,0 +1,290 @@
+// Prints figures; asserts nothing. Run under Wine on a display:
+//   wine-run.sh bin/rebuild_bench.exe [largest N]
+// Every figure of the viewer stands beside its floor from the same run: a
+// bare tree-view control of the same style and size, in a window of its own,
+// inserting the same items (the same texts and images, below known parents,
+// at TVI_LAST) with nothing else around it.
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "bench/viewer_bench.h"
+#include "viewer/link/link.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+namespace {
+
+const int kRanks[10] = {1, 2, 3, 4, 5, 4, 5, 3, 4, 2};  // BenchHeadingLine's
+
+std::vector<std::string> Lines(int n) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) lines.push_back(BenchHeadingLine(i));
+  return lines;
+}
+
+HWND g_bare;  // the floor's control
+
+void MakeBareTree() {
+  HWND frame = CreateWindowExA(0, "STATIC", "floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 320, 0, 300, 500, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  RECT rc;
+  GetClientRect(g_hTree, &rc);
+  g_bare = CreateWindowExA(0, WC_TREEVIEWA, "", TREE_STYLE, 0, 0, rc.right, rc.bottom, frame, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(g_bare, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(g_hImageList));
+  Pump();
+}
+
+// The same items as the viewer makes of the lines: a file node, then every
+// heading's text (heading string and ranks cut off) below the last item of
+// the rank above, appended.
+HTREEITEM BareRoot() {
+  TVINSERTSTRUCTA ins = {};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  ins.item.pszText = const_cast<char*>("bench.txt(ID_1)");
+  return reinterpret_cast<HTREEITEM>(SendMessageA(g_bare, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+void BareFill(HTREEITEM root, int n) {
+  TVINSERTSTRUCTA ins = {};
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  HTREEITEM parents[6] = {root};
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    const int r = kRanks[i % 10];
+    text = "見出し " + std::to_string(i);
+    ins.hParent = parents[r - 1];
+    ins.item.pszText = &text[0];
+    ins.item.iImage = ins.item.iSelectedImage = r;
+    parents[r] = reinterpret_cast<HTREEITEM>(SendMessageA(g_bare, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+  }
+}
+
+double BareInsert(int n) {
+  TreeView_DeleteAllItems(g_bare);
+  Pump();
+  const double t0 = NowMs();
+  BareFill(BareRoot(), n);
+  Pump();
+  return NowMs() - t0;
+}
+
+// The bare control's rebuild of a file of small headings (its children
+// removed one by one, then inserted again), with a file of large headings
+// loaded after it or not.
+double BareRebuild(int small, int large) {
+  TreeView_DeleteAllItems(g_bare);
+  HTREEITEM root = BareRoot();
+  BareFill(root, small);
+  if (large) BareFill(BareRoot(), large);
+  Pump();
+  const double t0 = NowMs();
+  for (HTREEITEM c = TreeView_GetChild(g_bare, root); c; c = TreeView_GetChild(g_bare, root))
+    if (!TreeView_DeleteItem(g_bare, c)) break;
+  BareFill(root, small);
+  Pump();
+  const double t = NowMs() - t0;
+  TreeView_DeleteAllItems(g_bare);
+  return t;
+}
+
+struct Rebuild {
+  double total = 0;  // name to end, drawn
+  double start = 0;  // "__ReSetSTART__" alone (an existing file is emptied there)
+  double end = 0;    // "__ReSetEND__" alone
+};
+
+Rebuild ViewerRebuild(int id, const std::vector<std::string>& lines) {
+  Rebuild r;
+  SetOutlineFileId(std::to_string(id).c_str());
+  const double t0 = NowMs();
+  BeginOutlineTransfer("bench.txt");
+  const double ts = NowMs();
+  StartOutlineFile();
+  r.start = NowMs() - ts;
+  for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+  const double t1 = NowMs();
+  EndOutlineTransfer();
+  r.end = NowMs() - t1;
+  Pump();
+  r.total = NowMs() - t0;
+  return r;
+}
+
+void Empty() {
+  ResetViewerState();
+  Pump();
+}
+
+// Private (page-file backed) bytes of this process, as the suite benchmark
+// reads the viewer's.
+size_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS pmc = {};
+  pmc.cb = sizeof pmc;
+  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
+  return pmc.PagefileUsage;
+}
+
+void Memory(int n) {
+  const std::vector<std::string> lines = Lines(n);
+  Empty();
+  TreeView_DeleteAllItems(g_bare);
+  Pump();
+  const size_t v0 = PrivateBytes();
+  ViewerRebuild(1, lines);
+  const size_t v1 = PrivateBytes();
+  BareInsert(n);
+  const size_t b1 = PrivateBytes();
+  std::printf("\nmemory per heading at %d headings: viewer %.0f bytes beside the bare control's %.0f bytes\n", n,
+              static_cast<double>(v1 - v0) / n, static_cast<double>(b1 - v1) / n);
+  TreeView_DeleteAllItems(g_bare);
+  Empty();
+}
+
+void Rebuilds(int largest) {
+  std::printf("rebuild into an empty viewer beside the bare control (best of the rounds):\n");
+  std::printf("%8s %12s %12s %8s %12s %10s %10s\n", "headings", "viewer ms", "bare ms", "ratio", "end ms", "viewer us",
+              "bare us");
+  for (int n : {2000, 10000, 20000, 50000, 100000}) {
+    if (n > largest) break;
+    const std::vector<std::string> lines = Lines(n);
+    const int rounds = n <= 20000 ? 3 : 1;
+    Rebuild best;
+    double bare = 1e18;
+    for (int k = 0; k < rounds; ++k) {
+      Empty();
+      const Rebuild r = ViewerRebuild(1, lines);
+      if (k == 0 || r.total < best.total) best = r;
+      const double b = BareInsert(n);
+      if (b < bare) bare = b;
+    }
+    std::printf("%8d %12.1f %12.1f %8.2f %12.1f %10.2f %10.2f\n", n, best.total, bare, best.total / bare, best.end,
+                best.total * 1e3 / n, bare * 1e3 / n);
+  }
+  TreeView_DeleteAllItems(g_bare);
+  Empty();
+}
+
+// A file rebuilt (so emptied first) while another, large one is loaded,
+// beside the same rebuild with the file alone in the viewer.
+void BesideLarge(int small, int large) {
+  const std::vector<std::string> lines = Lines(small);
+  Empty();
+  ViewerRebuild(1, lines);
+  const Rebuild alone = ViewerRebuild(1, lines);
+  ViewerRebuild(2, Lines(large));
+  const Rebuild beside = ViewerRebuild(1, lines);
+  std::printf("\na file of %d rebuilt beside one of %d: %.1f ms (its start %.1f ms) beside the same file alone "
+              "%.1f ms (its start %.1f ms): ratio %.2f\n",
+              small, large, beside.total, beside.start, alone.total, alone.start, beside.total / alone.total);
+  const double bareBeside = BareRebuild(small, large), bareAlone = BareRebuild(small, 0);
+  std::printf("  the bare control's same rebuild: %.1f ms beside, %.1f ms alone (ratio %.2f); the viewer to the bare "
+              "control: %.2f beside, %.2f alone\n",
+              bareBeside, bareAlone, bareBeside / bareAlone, beside.total / bareBeside, alone.total / bareAlone);
+  Empty();
+}
+
+void KeepingExpansion(int n) {
+  const std::vector<std::string> lines = Lines(n);
+  Rebuild plain, kept;
+  plain.total = kept.total = 1e18;
+  for (int k = 0; k < 3; ++k) {
+    for (int keep = 0; keep < 2; ++keep) {
+      Empty();
+      g_settings.keepExpansion = 0;
+      g_settings.autoExpandDepth = 2;
+      ViewerRebuild(1, lines);  // the file is there, opened two levels deep
+      g_settings.keepExpansion = keep;
+      const Rebuild r = ViewerRebuild(1, lines);
+      Rebuild& best = keep ? kept : plain;
+      if (r.total < best.total) best = r;
+    }
+  }
+  g_settings.keepExpansion = 0;
+  g_settings.autoExpandDepth = 0;
+  std::printf("a rebuild of %d headings that keeps the expansion: %.1f ms (start %.1f, end %.1f) beside a plain one "
+              "%.1f ms (start %.1f, end %.1f): ratio %.2f\n",
+              n, kept.total, kept.start, kept.end, plain.total, plain.start, plain.end, kept.total / plain.total);
+  Empty();
+}
+
+// The viewer's own time per step of a rebuild of 20 headings, each step run
+// as the DDE callback runs it and followed by what the viewer then does
+// before the next transaction (its pending messages, drawing among them).
+void Steps() {
+  const std::vector<std::string> lines = Lines(20);
+  const char* names[] = {"__FileName__", "__ReSetSTART__", "20 x __Headline__", "__ReSetEND__", "__SelectItem__"};
+  double best[5] = {1e18, 1e18, 1e18, 1e18, 1e18};
+  double bareBest = 1e18;
+  for (int k = 0; k < 5; ++k) {
+    Empty();
+    ViewerRebuild(1, lines);
+    SetOutlineFileId("1");
+    double t[5];
+    double t0 = NowMs();
+    BeginOutlineTransfer("bench.txt");
+    Pump();
+    t[0] = NowMs() - t0;
+    t0 = NowMs();
+    StartOutlineFile();
+    Pump();
+    t[1] = NowMs() - t0;
+    t0 = NowMs();
+    for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+    Pump();
+    t[2] = NowMs() - t0;
+    t0 = NowMs();
+    EndOutlineTransfer();
+    Pump();
+    t[3] = NowMs() - t0;
+    t0 = NowMs();
+    SelectHeadingByPath(g_hTree, "1", lines[5].c_str());
+    Pump();
+    t[4] = NowMs() - t0;
+    for (int i = 0; i < 5; ++i)
+      if (t[i] < best[i]) best[i] = t[i];
+    t0 = NowMs();
+    SendMessageA(g_bare, WM_SETREDRAW, TRUE, 0);
+    Pump();
+    const double bare = NowMs() - t0;
+    if (bare < bareBest) bareBest = bare;
+  }
+  std::printf("\nthe viewer's own time per step, 20 headings (best of 5), beside one message to the bare control "
+              "and a pass over the messages (%.3f ms):\n",
+              bareBest);
+  for (int i = 0; i < 5; ++i) std::printf("  %-20s %8.3f ms\n", names[i], best[i]);
+  Empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
+  HWND main = StartViewerWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+  if (!main || !g_hTree) {
+    std::printf("the main window could not be created\n");
+    return 1;
+  }
+  MoveWindow(main, 0, 0, 300, 500, TRUE);
+  g_settings.autoExpandDepth = 0;
+  MakeBareTree();
+  Steps();
+  Memory(10000);
+  Rebuilds(largest);
+  BesideLarge(10000, largest < 100000 ? largest : 100000);
+  KeepingExpansion(2000);
+  KeepingExpansion(10000);
+  return 0;
+}

@@ -1,0 +1,123 @@
+// What "__ReSetEND__" asks of the tree: after a file was filled afresh, the
+// expansion by depth sends a number of tree messages that does not grow with
+// the file at depth 0, and at depth d only the messages for the items it
+// opens. Under Wine every tree message pays a scan over every item, so any
+// walk here costs the file's size squared. Counted by a subclass of the tree.
+#include <string>
+#include <vector>
+
+#include "tests/wine/tree/tree_fixture.h"
+#include "viewer/link/link.h"
+#include "viewer/settings/settings.h"
+#include "viewer/shell/shell.h"
+#include "viewer/tree/tree.h"
+
+using namespace treetest;
+
+namespace {
+
+WNDPROC g_counted;
+bool g_counting;
+long g_treeMessages;
+long g_expands;
+
+LRESULT CALLBACK CountingProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (g_counting && msg >= TV_FIRST && msg < TV_FIRST + 0x100) {
+    ++g_treeMessages;
+    if (msg == TVM_EXPAND) ++g_expands;
+  }
+  return CallWindowProcA(g_counted, wnd, msg, wParam, lParam);
+}
+
+// Ranks 1, 2, 3, 2, 1, ...: every rank-1 and rank-2 heading but the last
+// ones has children.
+std::vector<std::string> Lines(int n) {
+  static const int kRanks[4] = {1, 2, 3, 2};
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i)
+    lines.push_back("//" + std::string(static_cast<size_t>(kRanks[i % 4]), '.') + "h" + std::to_string(i));
+  return lines;
+}
+
+struct EndCost {
+  long messages = 0;
+  long expands = 0;
+};
+
+class EndCostTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    g_counted = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(g_hTree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
+  }
+  void TearDown() override {
+    SetWindowLongPtrA(g_hTree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_counted));
+    TreeTest::TearDown();
+  }
+
+  // A rebuild of file 1 with the lines; between the headlines and the end,
+  // meddle (when given) does what another client or the user might.
+  EndCost Rebuild(const std::vector<std::string>& lines, int depth, void (*meddle)() = nullptr) {
+    g_settings.autoExpandDepth = depth;
+    SetOutlineFileId("1");
+    BeginOutlineTransfer("f.txt");
+    StartOutlineFile();
+    for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+    if (meddle) meddle();
+    g_treeMessages = g_expands = 0;
+    g_counting = true;
+    EndOutlineTransfer();
+    g_counting = false;
+    Pump();
+    return EndCost{g_treeMessages, g_expands};
+  }
+};
+
+int ExpandedItems() {
+  int n = 0;
+  for (const Node& node : ReadTree()) n += node.expanded ? 1 : 0;
+  return n;
+}
+
+TEST_F(EndCostTest, AtDepthZeroTheEndSendsAFixedNumberOfTreeMessages) {
+  const EndCost small = Rebuild(Lines(40), 0);
+  EXPECT_EQ(ExpandedItems(), 0);
+  // The same file again, fully expanded first: its start empties it.
+  SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0);
+  ASSERT_GT(ExpandedItems(), 0);
+  const EndCost large = Rebuild(Lines(2000), 0);
+  EXPECT_EQ(ExpandedItems(), 0);
+  EXPECT_EQ(large.messages, small.messages) << "the end's messages grow with the file";
+  EXPECT_LE(large.messages, 12) << "more than the file node's own";
+}
+
+TEST_F(EndCostTest, AtDepthTwoTheEndOpensTheFileAndItsRankOneBranchesOnly) {
+  for (int n : {40, 400}) {
+    const EndCost cost = Rebuild(Lines(n), 2);
+    const int opened = 1 + n / 4;  // the file and every rank-1 heading (each has children)
+    EXPECT_EQ(ExpandedItems(), opened) << n;
+    EXPECT_EQ(cost.expands, opened + 1) << n << ": the file's collapse and the openings";
+    // Each rank-1 heading: its child asked, itself opened, its next sibling asked.
+    EXPECT_LE(cost.messages, 3 * (n / 4) + 12) << n;
+  }
+}
+
+// What the end would not find collapsed, because something opened it while
+// the headlines came, is collapsed as before.
+TEST_F(EndCostTest, BranchesOpenedDuringTheTransferAreCollapsedAtItsEnd) {
+  struct Case {
+    const char* what;
+    void (*meddle)();
+  } cases[] = {
+      {"a branch expanded", [] { TreeView_Expand(g_hTree, FindByText("h0"), TVE_EXPAND); }},
+      {"a deep heading selected", [] { TreeView_SelectItem(g_hTree, FindByText("h2")); }},
+      {"all expanded", [] { SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    Rebuild(Lines(40), 0, c.meddle);
+    EXPECT_EQ(ExpandedItems(), 0) << c.what << "\n" << Outline(true);
+  }
+}
+
+}  // namespace
