@@ -12,11 +12,8 @@ const unsigned kViewerTakes =
     EXT_BULK |
     EXT_LENGTHS |
     EXT_LIVE |
-<<<<<<< HEAD
-    EXT_COUNTING |
-=======
     EXT_MOVES |
->>>>>>> main
+    EXT_COUNTING |
     0u;
 
 }  // namespace

@@ -83,15 +83,11 @@ std::string ReadWholeText(HDDEDATA data) {
 std::string AnswerRequest(const char* item) {
   CountLinkTransaction();
   if (strcmp(item, ITEM_LINKCOUNT) == 0) return LinkCountText();
-<<<<<<< HEAD
-  if (strcmp(item, ITEM_EXTENSIONS) == 0) return LinkExtensionsAnswer();
-  if (strcmp(item, ITEM_COUNTING) == 0) return CountRulesText(g_countRules);
-=======
   if (strcmp(item, ITEM_EXTENSIONS) == 0) {
     NoteExtensionsAsked();
     return LinkExtensionsAnswer();
   }
->>>>>>> main
+  if (strcmp(item, ITEM_COUNTING) == 0) return CountRulesText(g_countRules);
   std::string answer;
   if (AnswerSectionMoveRequest(item, &answer)) return answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {

@@ -84,16 +84,14 @@ void DispatchCommand(HWND mainWnd, int command) {
     case IDM_FINDHEADING:
       OpenHeadingSearch(mainWnd);
       return;
-<<<<<<< HEAD
     case IDM_SETTARGET:
       OpenTargetDialog(mainWnd);
-=======
+      return;
     case IDM_MOVESECTIONUP:
     case IDM_MOVESECTIONDOWN:
     case IDM_PROMOTESECTION:
     case IDM_DEMOTESECTION:
       RequestSectionMove(command);
->>>>>>> main
       return;
   }
   if (command >= IDM_EXPAND1 && command <= IDM_EXPAND9) {
