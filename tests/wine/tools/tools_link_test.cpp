@@ -161,7 +161,7 @@ TEST_F(ToolsLinkTest, OutlineCopyWaitsForTheClipboardAndSaysWhenItCannotHaveIt) 
   int unanswered = 0;
   sktest::WaitUntil([&] { return (unanswered = Answers(main) ? 0 : unanswered + 1) >= 10; }, 10000);
   CloseClipboard();
-  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "c.txt\r\n一\r\n　二"; }, 10000)) << ClipboardText();
 }
 
 // Commands are dropped while a transfer is open; the outline copy is kept
@@ -172,7 +172,7 @@ TEST_F(ToolsLinkTest, OutlineCopyAskedDuringATransferRunsWhenItEnds) {
   PostCommand(IDM_COPYOUTLINE);
   EXPECT_EQ(ClipboardText(), "前の内容") << "nothing copied while busy";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "t.txt\r\n一\r\n　二"; }, 10000)) << ClipboardText();
   // Once: a later transfer copies nothing by itself.
   ASSERT_TRUE(PutClipboardText("後の内容"));
   ASSERT_TRUE(Rebuild("t.txt", "32", {"//.三"}));
