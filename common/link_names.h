@@ -94,12 +94,24 @@ inline constexpr unsigned SECTION_LENGTHS_POKE_MAX = 16000;
 inline constexpr char ITEM_COUNTING[] = "__SorakaneCounting__";
 
 // Live mode (Tobikane /lv), sent only to a viewer known to take extensions.
-// Poked between "__HideHandle__" and "__ReSetSTART__": this rebuild keeps the
-// file's expanded branches and selection and does not restore a minimised
-// viewer. "__FileName__" forgets it, "__ReSetSTART__" uses it up.
+// Poked right before "__FileName__": the rebuild it names keeps the file's
+// expanded branches, selection and first visible row (the changes are laid
+// over the file's items), shows nothing until its end (no "再構成中", drawing
+// held) and does not restore a minimised viewer. "__ReSetSTART__" uses it
+// up. (Poked between "__HideHandle__" and "__ReSetSTART__", as bridges
+// before this one sent it, it marks the rebuild already named.)
 inline constexpr char ITEM_LIVERESET[] = "__LiveReSet__";
 // "__SelectItem__" that leaves a minimised viewer minimised.
 inline constexpr char ITEM_SELECTQUIET[] = "__SelectItemQuiet__";
+// Live mode began or ended for a file: "on " or "off " and the file ID
+// (forms in common/live_state.h). Sent only to a viewer that takes
+// "livestate"; the viewer says so in its status line and marks the file node
+// while live mode runs.
+inline constexpr char ITEM_LIVESTATE[] = "__LiveState__";
+// The live bridge of a window waits on the event named by this prefix and
+// the window handle in unsigned decimal: setting it ends that live mode (a
+// second "/lv" does, and the viewer when the writer deletes the file).
+inline constexpr char LIVE_STOP_EVENT_PREFIX[] = "Local\\Tobikane.Live.";
 // Request: the number of transactions the viewer has carried out, this
 // request included, in decimal (what a test counts to see that nothing was
 // sent). Does not touch the pending request.

@@ -1,8 +1,10 @@
 // Live mode: the bridge stays with one TeraPad window and keeps the viewer in
-// step with it. A few times a second it looks at cheap signs of change (the
-// caret, the last line and where it starts); only when one of them changed
-// does it read the text, and only when the heading lines or the heading at
-// the caret changed does it talk to the viewer.
+// step with it. It looks at cheap signs of change (the caret, the last line
+// and where it starts), as often as their cost to TeraPad allows
+// (common/live_budget.h) or at once when TeraPad announces a change
+// (live_watch.h); only when one of them changed does it read the text, and
+// only when the heading lines or the heading at the caret changed does it
+// talk to the viewer.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,38 +12,36 @@
 
 #include "bridge/modes/lengths_refresh.h"
 #include "bridge/modes/link_lock.h"
+#include "bridge/modes/live_watch.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
 #include "bridge/modes/outline_transfer.h"
 #include "bridge/terapad/dde_client.h"
-#include "bridge/terapad/message_pump.h"
 #include "bridge/terapad/terapad.h"
 #include "common/heading_list.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
+#include "common/live_budget.h"
+#include "common/live_state.h"
 #include "common/owned_handle.h"
 
 namespace {
 
-const DWORD POLL_MS = 250;
 // The text length is asked at every so many looks only: under Wine a
 // cross-process WM_GETTEXTLENGTH makes both programs convert the whole text
 // (about 60 ms for 4 MB). It catches what the other signs miss: an edit
 // inside the last line that leaves the caret where it was (Delete there).
 const unsigned LENGTH_EVERY_LOOKS = 20;
-const char LIVE_EVENT_PREFIX[] = "Local\\Tobikane.Live.";
 const char MSG_NO_TERAPAD[] = "ライブ表示するTeraPadがありません";
 const char MSG_NEEDS_073[] =
     "32,760バイトを超える文書のライブ表示にはTeraPad 0.73以降が必要です。\n"
     "(この版のTeraPadからは文書に手を加えずに全文を読めません)";
 
 // One event per TeraPad window: a second "/lv" for the same window finds it
-// and sets it, which ends the running one.
+// and sets it, which ends the running one; so does the viewer when the
+// writer deletes the file.
 std::string LiveEventName(HWND wnd) {
-  char name[64];
-  snprintf(name, sizeof name, "%s%u", LIVE_EVENT_PREFIX,
-           static_cast<unsigned>(reinterpret_cast<UINT_PTR>(wnd)));
-  return name;
+  return LiveStopEventName(static_cast<int>(reinterpret_cast<INT_PTR>(wnd)));
 }
 
 // What one look sees. Any edit before the last line moves the last line's
@@ -81,14 +81,27 @@ bool LookAt(HWND pane, bool measureLength, Signs* s) {
   return !measureLength || Ask(pane, WM_GETTEXTLENGTH, 0, 0, &s->length);
 }
 
+double NowMs() {
+  static LARGE_INTEGER frequency = {};
+  if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 class CLiveSession {
  public:
   CLiveSession(cls_TeraPad& accessor, const std::string& fileId) : m_accessor(accessor), m_fileId(fileId) {}
 
-  // False when the session has to end (the reason has been shown).
-  bool Poll();
+  // False when the session has to end (the reason has been shown). *lookMs:
+  // how long TeraPad took to answer the look, what it cost TeraPad at most.
+  bool Poll(double* lookMs);
+  // Tells the viewer that live mode ended for this file, if it was told
+  // that it began.
+  void AnnounceEnd();
 
  private:
+  void AnnounceStart(CDdeClient& client);
   bool SendToViewer(HeadingList& list, std::string& path, int caretLine, bool transfer);
   std::string CurrentFileName() const;
   std::string PathAtCaret(int caretLine);
@@ -98,6 +111,7 @@ class CLiveSession {
   HeadingSyntax m_syntax;    // as the viewer answered it
   bool m_haveSyntax = false;
   bool m_sent = false;       // the outline has reached the viewer once
+  bool m_announced = false;  // the viewer shows that live mode runs
   Signs m_signs;             // what the last read was made for
   unsigned m_looks = 0;
   HeadingList m_list;        // what the viewer shows
@@ -106,10 +120,13 @@ class CLiveSession {
   CLengthsRefresh m_lengths; // counts sent again after body-only edits
 };
 
-bool CLiveSession::Poll() {
+bool CLiveSession::Poll(double* lookMs) {
   const bool measure = m_looks++ % LENGTH_EVERY_LOOKS == 0;
   Signs signs = m_signs;
-  if (!LookAt(m_accessor.EditorPane(), measure, &signs)) return true;
+  const double lookStart = NowMs();
+  const bool answered = LookAt(m_accessor.EditorPane(), measure, &signs);
+  *lookMs = NowMs() - lookStart;
+  if (!answered) return true;
   if (m_sent && signs == m_signs) {
     // Lengths held back by the once-a-second bound go out now; a viewer
     // that refuses them gets a whole rebuild.
@@ -199,8 +216,9 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
         path = PathAtCaret(caretLine);
       };
     }
-    if (ViewerExtensions(client) & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
+    if (ViewerExtensions(client) & EXT_LIVE) document.beforeNameItem = ITEM_LIVERESET;
     m_lengths.NoteRebuild(TransferOutline(client, m_syntax, document));
+    if (!m_announced) AnnounceStart(client);
   }
   int selected = 1;
   if (g_followUpSelection) {
@@ -214,6 +232,41 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
   m_sent = true;
   m_path = path;
   return true;
+}
+
+// The viewer shows that live mode runs for the file (a note in its status
+// line, a mark on the file node) when it takes the live-state item.
+void CLiveSession::AnnounceStart(CDdeClient& client) {
+  if (!(ViewerExtensions(client) & EXT_LIVESTATE)) return;
+  m_announced = client.Poke(ITEM_LIVESTATE, LiveStateText(true, m_fileId.c_str()).c_str()) != 0;
+}
+
+void CLiveSession::AnnounceEnd() {
+  if (!m_announced || !ViewerWindowExists()) return;
+  // A connect waits on every top-level window: with TeraPad hung it would
+  // wait as long. The viewer then sees by itself that this bridge has gone.
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(m_accessor.MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &answer)) return;
+  CLinkLock lock;
+  if (!lock.Held() && !lock.Unavailable()) return;
+  CDdeClient& client = ViewerClient();
+  if (!client.Connect()) return;
+  client.Poke(ITEM_LIVESTATE, LiveStateText(false, m_fileId.c_str()).c_str());
+  client.Disconnect();
+  m_announced = false;
+}
+
+// Looks until the session ends: paused by what a look costs TeraPad, early
+// when TeraPad announces a change.
+void FollowTeraPad(CLiveSession& session, CLiveWatch& watch) {
+  LookCosts costs;
+  for (;;) {
+    double lookMs = 0;
+    if (!session.Poll(&lookMs)) return;
+    costs.Note(lookMs);
+    const double cost = costs.Estimate();
+    if (watch.WaitForLook(NextLookDelayMs(cost, false), NextLookDelayMs(cost, true)) != CLiveWatch::WAKE_LOOK) return;
+  }
 }
 
 }  // namespace
@@ -236,11 +289,9 @@ void RunLiveMode() {
       ShowBridgeMessage(MSG_NO_TERAPAD, CAPTION_ERROR);
     } else {
       CLiveSession session(accessor, FileIdText(accessor.MainWindow()));
-      while (session.Poll()) {
-        // The thread's DDE windows are served while it waits.
-        if (WaitPumping(stop.Get(), POLL_MS)) break;
-        if (!IsWindow(accessor.MainWindow()) || !ViewerWindowExists()) break;
-      }
+      CLiveWatch watch(accessor.MainWindow(), stop.Get());
+      FollowTeraPad(session, watch);
+      session.AnnounceEnd();
     }
   }
 }

@@ -53,9 +53,9 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
   // link protocol sees nothing but its items from "__FileName__" on.
   const unsigned extensions = ViewerExtensions(client);
   result.extensions = extensions;
+  if (document.beforeNameItem) client.Poke(document.beforeNameItem, "");
   client.Poke(ITEM_FILENAME, document.fileName);
   client.Poke(ITEM_HIDEHANDLE, document.fileId);
-  if (document.beforeStartItem) client.Poke(document.beforeStartItem, "");
   client.Poke(ITEM_RESETSTART, "");
   if (document.readAfterStart) document.readAfterStart(document);
   RecordSink sink;

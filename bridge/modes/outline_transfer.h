@@ -20,9 +20,9 @@ struct OutlineDocument {
   // before the headlines can go: called right after "__ReSetSTART__", so that
   // the viewer shows it is busy meanwhile. Empty: the text is given above.
   std::function<void(OutlineDocument&)> readAfterStart = nullptr;
-  // An extension item poked right before "__ReSetSTART__" (null: none); set
+  // An extension item poked right before "__FileName__" (null: none); set
   // only for a viewer known to take extensions.
-  const char* beforeStartItem = nullptr;
+  const char* beforeNameItem = nullptr;
 };
 
 struct OutlineTransferResult {

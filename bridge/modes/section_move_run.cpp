@@ -93,7 +93,7 @@ void CSectionMove::Rebuild(const std::string& text, size_t selectAt, const char*
   const std::string fileId = FileIdText(m_accessor.MainWindow());
   OutlineDocument document{fileName, fileId.c_str(), text.c_str(), text.size()};
   const unsigned extensions = ViewerExtensions(m_client);
-  if (extensions & EXT_LIVE) document.beforeStartItem = ITEM_LIVERESET;
+  if (extensions & EXT_LIVE) document.beforeNameItem = ITEM_LIVERESET;
   TransferOutline(m_client, m_syntax, document);
   if (selectAt != TEXT_NPOS) {
     const HeadingList list = BuildHeadingList(text.data(), text.size(), m_syntax);

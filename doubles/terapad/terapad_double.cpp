@@ -15,6 +15,10 @@
 //   /lifetime:<ms>     closes itself after <ms> milliseconds (a safety net for
 //                      test runs that die half-way)
 //   /size:<w>x<h>      size of the main window in pixels (default 640x480)
+//   /editcost          every position query costs a walk over the text, as
+//                      with a standard edit control (edit_cost.h)
+//   /announce          caret moves and edits are announced as win events, as
+//                      a standard edit with the system caret does on Windows
 //   /menu              shows the menu bar (ファイル: 開く, 上書き保存; ツール:
 //                      TeraPad's four external tools for the bridge) and runs
 //                      the tools on their function keys, also when the viewer
@@ -49,6 +53,7 @@
 #include <string>
 
 #include "doubles/terapad/double_protocol.h"
+#include "doubles/terapad/edit_cost.h"
 #include "doubles/terapad/editor_pane.h"
 #include "doubles/terapad/file_menu.h"
 #include "doubles/terapad/tools_menu.h"
@@ -78,6 +83,8 @@ struct Options {
   UINT lifetimeMs = 0;
   int width = 640;
   int height = 480;
+  bool editCost = false;
+  bool announce = false;
   bool menu = false;
   ToolSettings tools;
 };
@@ -119,6 +126,10 @@ void ParseCommandLine(int argc, char** argv) {
     } else if (TakeReplaceFaultArgument(a)) {
     } else if (_stricmp(a, "/map0") == 0) {
       g_options.refuseTransfer = true;
+    } else if (_stricmp(a, "/editcost") == 0) {
+      g_options.editCost = true;
+    } else if (_stricmp(a, "/announce") == 0) {
+      g_options.announce = true;
     } else if (_stricmp(a, "/noeditor") == 0) {
       g_options.noEditor = true;
     } else if (TakeValue(a, "/editordelay:", &v)) {
@@ -203,6 +214,8 @@ void MakePane() {
   if (g_pane) return;
   const RECT place = PaneRect();
   g_pane = CreateEditorPane(g_main, g_instance, g_documentText, place);
+  if (g_options.editCost) ChargeEditCost(g_pane);
+  if (g_options.announce) AnnounceEdits(g_pane);
 }
 
 // WM_APP+410: the whole text into the caller's mapping, never past its end.

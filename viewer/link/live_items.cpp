@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "common/link_names.h"
+#include "common/live_state.h"
 #include "viewer/link/link.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/live_files.h"
 #include "viewer/tree/tree.h"
 
 namespace {
@@ -18,6 +20,14 @@ bool CarryOutLivePoke(const char* item, HDDEDATA wholeData) {
     // The rebuild now being sent is a live one: dropped by "__FileName__",
     // used up by "__ReSetSTART__".
     MarkLiveRebuild();
+    return true;
+  }
+  if (strcmp(item, ITEM_LIVESTATE) == 0) {
+    // Live mode began or ended for a file: a note and the node's mark.
+    bool on = false;
+    int32_t fileId = 0;
+    if (!ParseLiveState(ReadWholeText(wholeData).c_str(), &on, &fileId)) return false;
+    NoteLiveState(on, fileId);
     return true;
   }
   if (strcmp(item, ITEM_SELECTQUIET) == 0) {

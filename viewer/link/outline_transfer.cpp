@@ -6,6 +6,8 @@
 #include "common/text_rules.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/live_files.h"
+#include "viewer/tree/outline_in_place.h"
 #include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
@@ -17,7 +19,68 @@ OutlineTransferRecord g_transfer;
 void CloseTransfer() {
   g_transfer.open = false;
   g_transfer.fileNode = nullptr;
+  g_transfer.inPlace = false;
   std::vector<HTREEITEM>().swap(g_transfer.headlines);
+  std::vector<std::string>().swap(g_transfer.pendingLines);
+}
+
+// The live rebuild's headlines laid over the file's items, once.
+void PlaceKeptHeadlines() {
+  if (!g_transfer.open || !g_transfer.inPlace) return;
+  g_transfer.inPlace = false;
+  g_transfer.firstVisible = g_hTree ? TreeView_GetFirstVisible(g_hTree) : nullptr;
+  PlaceOutlineInPlace(g_hTree, g_transfer.fileNode, g_transfer.pendingLines, g_settings.autoExpandDepth,
+                      &g_transfer.headlines, &g_transfer.levels);
+  std::vector<std::string>().swap(g_transfer.pendingLines);
+}
+
+// A live rebuild left open by its sender shows what it got before the next
+// transfer goes on.
+void SettleOpenLiveRebuild() {
+  if (!g_transfer.liveOpen) return;
+  PlaceKeptHeadlines();
+  g_transfer.liveOpen = false;
+  g_transfer.firstVisible = nullptr;
+  ReleaseFirmTreeDrawing(g_hTree);
+  if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
+}
+
+// The end of a live rebuild laid over the file's items: drawing comes back
+// with the rows where they were, in one repaint; the status line keeps what
+// it shows (a warning the headlines gave among it).
+void EndInPlace() {
+  PlaceKeptHeadlines();
+  CloseTransfer();
+  g_transfer.liveOpen = false;
+  SetBusy(false);
+  if (strcmp(g_statusText, "再構成中") == 0) SetStatusText("");  // an older bridge's late live mark
+  HWND tree = g_hTree;
+  if (!tree) return;
+  ReleaseFirmTreeDrawing(tree);
+  HTREEITEM top = g_transfer.firstVisible;
+  g_transfer.firstVisible = nullptr;
+  if (top && TreeView_GetFirstVisible(tree) != top) TreeView_SelectSetFirstVisible(tree, top);
+  InvalidateRect(tree, nullptr, FALSE);
+}
+
+void DropPlaced() {
+  g_transfer.placed.file = nullptr;
+  std::vector<PlacedItem>().swap(g_transfer.placed.items);
+}
+
+// The items a headline placed (dummy levels, then its own) are the levels
+// whose item changed; each goes below the level above it.
+void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS]) {
+  PlacedItems& placed = g_transfer.placed;
+  const InsertionLevels& levels = g_transfer.levels;
+  if (!placed.file || levels.slots[0] != placed.file) return;
+  for (int d = 1; d < INSERTION_LEVELS; ++d) {
+    if (!levels.slots[d] || levels.slots[d] == before[d]) continue;
+    const int parent = g_transfer.placedAt[d - 1];
+    if (parent >= 0) placed.items[static_cast<size_t>(parent)].hasChildren = true;
+    g_transfer.placedAt[d] = static_cast<int>(placed.items.size());
+    placed.items.push_back(PlacedItem{levels.slots[d], parent, false});
+  }
 }
 
 }  // namespace
@@ -25,25 +88,79 @@ void CloseTransfer() {
 const OutlineTransferRecord& OutlineTransfer() { return g_transfer; }
 
 void BeginOutlineTransfer(const char* fileName) {
+  SettleOpenLiveRebuild();
   CopyBounded(g_transfer.fileText, sizeof g_transfer.fileText, fileName);
-  g_transfer.live = false;
+  g_transfer.live = g_transfer.liveNext;
+  g_transfer.liveNext = false;
+  g_transfer.named = true;
   g_transfer.started = false;
+  DropPlaced();
   // A transfer left open shows what it got; this one holds drawing off again
   // where its headings would cost drawing.
   ResumeTreeDrawing(g_hTree);
   SetBusy(true);
-  SetStatusText("再構成中");
+  if (g_transfer.live) {
+    // Nothing of a live rebuild shows but its result.
+    HoldTreeDrawingFirmly(g_hTree);
+  } else {
+    ReleaseFirmTreeDrawing(g_hTree);
+    SetStatusText("再構成中");
+  }
 }
 
 void SetOutlineFileId(const char* fileId) { CopyBounded(g_transfer.fileId, sizeof g_transfer.fileId, fileId); }
 
-void MarkLiveRebuild() { g_transfer.live = true; }
+void MarkLiveRebuild() {
+  if (g_transfer.named) {
+    g_transfer.live = true;
+    HoldTreeDrawingFirmly(g_hTree);
+  } else {
+    g_transfer.liveNext = true;
+  }
+}
+
+namespace {
+
+// A live rebuild of a file the tree shows keeps its node as it is (not
+// collapsed, emptied or selected) and keeps the headlines for the end.
+bool StartInPlace() {
+  char composed[256];
+  ComposeFileNodeText(g_transfer.fileText, g_transfer.fileId, composed, sizeof composed);
+  HWND tree = g_hTree;
+  HTREEITEM node = tree ? FindFileNode(ParseFileId(composed)) : nullptr;
+  if (!node) return false;
+  CopyBounded(g_transfer.fileText, sizeof g_transfer.fileText, composed);
+  HoldTreeDrawingFirmly(tree);
+  TreeItem read;
+  if (ReadTreeItem(tree, node, ITEM_TEXT, &read) && strcmp(read.text, composed) != 0) {
+    TVITEMA tv = {};
+    tv.mask = TVIF_HANDLE | TVIF_TEXT;
+    tv.hItem = node;
+    tv.pszText = composed;
+    SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  }
+  CloseTransfer();
+  g_transfer.expansion = ExpansionNote();
+  g_transfer.levels = InsertionLevels();
+  g_transfer.levels.slots[0] = node;
+  ToolsFileStarted(node);
+  g_transfer.open = true;
+  g_transfer.fileNode = node;
+  g_transfer.inPlace = true;
+  return true;
+}
+
+}  // namespace
 
 void StartOutlineFile() {
   // A live rebuild follows the writer's typing: it leaves the window as it is
   // and always keeps what the user had opened.
+  SettleOpenLiveRebuild();
   const bool live = g_transfer.live;
   g_transfer.live = false;
+  g_transfer.named = false;
+  g_transfer.liveOpen = live && StartInPlace();
+  if (g_transfer.liveOpen) return;
   if (!live) RestoreIfMinimized(g_hMainWnd);
   if (live || g_settings.keepExpansion)
     RememberExpansion(ReadDecimal(g_transfer.fileId), &g_transfer.expansion);
@@ -57,13 +174,33 @@ void StartOutlineFile() {
   // The node starts collapsed, so its headings go below collapsed parents,
   // which costs no drawing; headings that go below expanded ones hold drawing
   // off (tree_redraw.cpp).
+  DropPlaced();
   InsertOutlineItem(g_hTree, true, g_transfer.fileText);
   g_transfer.started = true;
+  // Only a rebuild that keeps the expansion reads its items again at the end.
+  if (g_transfer.expansion.active && g_transfer.open) {
+    g_transfer.placed.file = g_transfer.fileNode;
+    for (int& at : g_transfer.placedAt) at = -1;
+  }
 }
 
-void AddOutlineHeadline(const char* line) { InsertOutlineItem(g_hTree, false, line); }
+void AddOutlineHeadline(const char* line) {
+  if (g_transfer.open && g_transfer.inPlace) {
+    g_transfer.pendingLines.emplace_back(line ? line : "");
+    return;
+  }
+  InsertOutlineItem(g_hTree, false, line);
+}
 
 void EndOutlineTransfer() {
+  if (g_transfer.liveOpen) {
+    g_transfer.started = false;
+    EndInPlace();
+    return;
+  }
+  g_transfer.liveOpen = false;
+  g_transfer.named = false;
+  ReleaseFirmTreeDrawing(g_hTree);
   // A file filled afresh in this transfer, with nothing expanded since its
   // start, needs no walk to collapse it before the expansion by depth.
   const bool fresh = g_transfer.started && LevelsStillCollapsed(g_transfer.levels);
@@ -75,11 +212,16 @@ void EndOutlineTransfer() {
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth),
                fresh ? EXPANDRANK_FRESH_FILE : 0);
-  RestoreExpansion(&g_transfer.expansion);
+  // The placed items are the file's exactly when nothing but this transfer's
+  // placing changed the tree since its start (no removal, move or expansion
+  // but the one by depth just now).
+  RestoreExpansion(&g_transfer.expansion, fresh ? &g_transfer.placed : nullptr);
+  DropPlaced();
 }
 
 bool TakeSectionLengths(const char* data, size_t length) {
   if (!g_transfer.open) return StoreSectionLengthsAgain(data, length);
+  PlaceKeptHeadlines();
   return StoreSectionLengths(g_transfer.fileNode, g_transfer.headlines, data, length);
 }
 
@@ -98,13 +240,17 @@ void InsertOutlineItem(HWND tree, bool isFileNode, const char* text) {
     g_transfer.open = true;
     g_transfer.fileNode = node;
   } else {
+    HTREEITEM before[INSERTION_LEVELS];
+    for (int d = 0; d < INSERTION_LEVELS; ++d) before[d] = g_transfer.levels.slots[d];
     HTREEITEM item = PlaceHeadline(tree, &g_transfer.levels, copy);
+    if (g_transfer.placed.file) NotePlaced(before);
     if (g_transfer.open) g_transfer.headlines.push_back(item);
   }
 }
 
 void OutlineItemRemoved(HTREEITEM item) {
   if (!item) return;
+  if (item == g_transfer.firstVisible) g_transfer.firstVisible = nullptr;
   ForgetLevelItem(&g_transfer.levels, item);
   if (g_transfer.open && item == g_transfer.fileNode) CloseTransfer();
   ToolsItemRemoved(item);
@@ -112,6 +258,8 @@ void OutlineItemRemoved(HTREEITEM item) {
 
 void ResetViewerState() {
   SetBusy(false);
+  ForgetLiveFiles();
+  ReleaseFirmTreeDrawing(g_hTree);
   DeleteAllFiles();
   ResumeTreeDrawing(g_hTree);
   g_transfer = OutlineTransferRecord();

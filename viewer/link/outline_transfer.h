@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
 #include <vector>
 
 #include "viewer/tree/tree_expansion_memory.h"
@@ -17,7 +18,19 @@
 struct OutlineTransferRecord {
   char fileText[256] = "";  // the name sent, then the file node's text made of it at the start
   char fileId[256] = "";    // the ID sent, kept across transfers as the link's current file
-  bool live = false;        // "__LiveReSet__" came for the rebuild now being sent
+  // "__LiveReSet__" came before this rebuild's name (liveNext until the name
+  // comes), or after it and before its start, as older bridges send it.
+  bool liveNext = false;
+  bool live = false;
+  bool named = false;       // between the name and the start
+  // A live rebuild of a file the tree shows: drawing is held from its name
+  // to its end, the status line keeps its text, and the headlines are kept
+  // (pendingLines) and laid over the file's items as the changes they make
+  // (viewer/tree/outline_in_place.h) before lengths or the end need them.
+  bool liveOpen = false;
+  bool inPlace = false;
+  std::vector<std::string> pendingLines;
+  HTREEITEM firstVisible = nullptr;  // the top row when the changes were laid over
   // Between start and end: the file node being filled and the item each
   // headline became, in arrival order (null where a line placed none).
   bool open = false;
@@ -26,6 +39,11 @@ struct OutlineTransferRecord {
   InsertionLevels levels;
   bool started = false;     // "__ReSetSTART__" came in this transfer (its file is filled afresh)
   ExpansionNote expansion;  // what the user had opened, for a rebuild that keeps it
+  // While a rebuild keeps the expansion: every item the transfer placed, and
+  // the list index of each level's item (-1: the file node), so that the
+  // end reads them without walking the tree.
+  PlacedItems placed;
+  int placedAt[INSERTION_LEVELS] = {};
 };
 
 // Read only: the record changes through the functions below.

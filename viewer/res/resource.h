@@ -84,8 +84,9 @@
 
 /* Heading search box */
 #define IDC_SEARCH_TEXT 250
+#define IDC_SEARCH_RESULT 251
 
-// Target and counting dialog.
+/* Target and counting dialog */
 #define IDC_TGT_FILE 260
 #define IDC_TGT_NONE 261
 #define IDC_TGT_SHEETS 262

@@ -409,15 +409,30 @@ HWND StartViewerWindow(HINSTANCE hInst, int nCmdShow) {
 }
 
 int RunMessageLoop(HWND mainWnd) {
-  MSG msg;
+  MSG msg = {};
   for (;;) {
-    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    // The search box's windows are Unicode, and their messages are taken as
+    // Unicode: through the ANSI form a Japanese character typed there would
+    // turn into 「・・」 under Wine. Which form the next message takes is
+    // decided by a look at it; an empty queue is waited for, not read.
+    MSG next;
+    if (!PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    const bool wide = IsHeadingSearchWindow(next.hwnd);
+    const BOOL got = wide ? GetMessageW(&msg, nullptr, 0, 0) : GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) break;
     // -1 is one message that could not be taken (Wine cannot unpack a DDE
     // message of about 2 MB or more), not the end: the viewer goes on serving.
     if (got == -1) continue;
-    if (HeadingSearchTakesMessage(&msg)) continue;  // its keys are its own, not the main window's
-    if (!g_hAccel || !TranslateAcceleratorA(mainWnd, g_hAccel, &msg)) {
+    if (HeadingSearchTakesMessage(&msg, wide)) continue;  // its keys are its own, not the main window's
+    if (wide) {
+      if (!g_hAccel || !TranslateAcceleratorW(mainWnd, g_hAccel, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    } else if (!g_hAccel || !TranslateAcceleratorA(mainWnd, g_hAccel, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }

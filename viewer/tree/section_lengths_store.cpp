@@ -9,6 +9,7 @@
 
 #include "viewer/tree/count_status.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/live_files.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
@@ -190,6 +191,7 @@ void CarrySectionLength(HTREEITEM from, HTREEITEM to) {
 
 void ToolsItemRemoved(HTREEITEM item) {
   if (!item) return;
+  LiveFileNodeRemoved(item);
   if (item == g_waiting.file) DropWaiting();
   g_lengths.erase(item);
   DropFile(item);

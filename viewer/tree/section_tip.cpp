@@ -7,13 +7,14 @@
 #include "common/text_rules.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/count_status.h"
+#include "viewer/tree/live_files.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
 
 HWND g_tip;
 HTREEITEM g_tipItem;
-char g_tipText[256];  // counts, the format and a target's progress
+char g_tipText[256];  // counts, the format, a target's progress and the live mark
 
 void ToolInfo(HWND tree, TOOLINFOA* ti) {
   *ti = TOOLINFOA();
@@ -66,8 +67,7 @@ void TrackSectionTip(HWND tree, WPARAM keys, LPARAM point) {
   SectionLength length;
   TOOLINFOA ti;
   ToolInfo(tree, &ti);
-  if (item && FindSectionLength(item, &length)) {
-    CopyBounded(g_tipText, sizeof g_tipText, CountTipTextOf(tree, item).c_str());
+char g_tipText[256];  // counts, the format, a target's progress and the live mark
     TreeView_GetItemRect(tree, item, &ti.rect, FALSE);
   } else {
     g_tipText[0] = '\0';

@@ -34,6 +34,11 @@ void HoldTreeDrawingBelow(HWND tree, HTREEITEM parent, bool parentCollapsed = fa
 void HoldTreeDrawing(HWND tree);
 void ResumeTreeDrawing(HWND tree);
 bool IsTreeDrawingHeld(HWND tree);
+// The hold of a live rebuild: nothing but its release brings drawing back
+// (the ordinary hold may come and go meanwhile). The release turns drawing
+// on without painting: the caller puts the view back and then invalidates.
+void HoldTreeDrawingFirmly(HWND tree);
+void ReleaseFirmTreeDrawing(HWND tree);
 // Called first by the tree's window procedure: true when the message (the
 // drawing timer) has been handled in full.
 bool FilterTreeDrawingMessage(HWND tree, UINT msg, WPARAM wParam);

@@ -35,6 +35,32 @@ void WalkChildren(HWND tree, HTREEITEM parent, const std::string& parentKey, Vis
   }
 }
 
+// The same items and keys as WalkChildren, from a list of the file's items in
+// tree order: one message an item, for its text and state.
+template <class Visit>
+void VisitPlaced(HWND tree, const PlacedItems& placed, Visit& visit) {
+  const std::vector<PlacedItem>& items = placed.items;
+  std::vector<std::string> keys(items.size());
+  std::vector<bool> readable(items.size(), false);
+  std::unordered_map<std::string, int> seen;  // by parent key and own text
+  TreeItem read;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PlacedItem& p = items[i];
+    if (p.parent >= 0 && !readable[static_cast<size_t>(p.parent)]) continue;  // below an item that went
+    if (!ReadTreeItem(tree, p.item, ITEM_TEXT | ITEM_EXPANDED | ITEM_DATA, &read)) continue;
+    readable[i] = true;
+    std::string key = p.parent >= 0 ? keys[static_cast<size_t>(p.parent)] : std::string();
+    key += '\n';
+    key += read.IsDummy() ? "d" : "h";
+    key += read.text;
+    const int place = seen[key]++;
+    key += '#';
+    key += std::to_string(place);
+    keys[i] = std::move(key);
+    visit(WalkedItem{p.item, keys[i], p.hasChildren, read.expanded});
+  }
+}
+
 bool IsExpanded(HWND tree, HTREEITEM item) {
   return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
 }
@@ -98,7 +124,7 @@ void RememberExpansion(int32_t fileId, ExpansionNote* note) {
   WalkChildren(tree, file, std::string(), visit);
 }
 
-void RestoreExpansion(ExpansionNote* note) {
+void RestoreExpansion(ExpansionNote* note, const PlacedItems* placed) {
   ExpansionNote m = std::move(*note);
   *note = ExpansionNote();
   HWND tree = g_hTree;
@@ -121,7 +147,10 @@ void RestoreExpansion(ExpansionNote* note) {
     else
       ClearMark(tree, w.item);
   };
-  WalkChildren(tree, file, std::string(), visit);
+  if (placed && placed->file == file)
+    VisitPlaced(tree, *placed, visit);
+  else
+    WalkChildren(tree, file, std::string(), visit);
   const bool expandFile = m.fileHadChildren ? m.fileExpanded : expandedByDepth;
   if (expandFile && TreeView_GetChild(tree, file)) TreeView_Expand(tree, file, TVE_EXPAND);
 

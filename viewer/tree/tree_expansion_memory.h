@@ -4,8 +4,12 @@
 // caller's (the outline transfer's record).
 #pragma once
 #include <cstdint>
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // An item is named by the chain of its ancestors' texts and its own, each
 // with its place among the siblings of the same text (so equal titles under
@@ -25,8 +29,25 @@ struct ExpansionNote {
 // Takes note of the file's branches and of the selection, before the file is
 // emptied. Nothing is noted when the file is not in the tree.
 void RememberExpansion(int32_t fileId, ExpansionNote* note);
+// The items a transfer placed below its file node, in the order it placed
+// them (which is the tree's order: each goes after the last item of the
+// level above); parent is the index of the item's parent in the list, -1 for
+// the file node.
+struct PlacedItem {
+  HTREEITEM item;
+  int parent;
+  bool hasChildren;
+};
+struct PlacedItems {
+  HTREEITEM file = nullptr;
+  std::vector<PlacedItem> items;
+};
+
 // After the rebuild has expanded the file to the configured depth: every
 // branch noted that exists again (the same heading path) gets its state
 // back, new branches keep the depth's; the selection returns to the heading
-// noted when it still exists. Then drops the note.
-void RestoreExpansion(ExpansionNote* note);
+// noted when it still exists. Then drops the note. placed (optional): the
+// file's items exactly as the tree holds them, when the caller knows that
+// nothing but its own placing changed the file since it was emptied; they are
+// then read in one message each instead of walked.
+void RestoreExpansion(ExpansionNote* note, const PlacedItems* placed = nullptr);

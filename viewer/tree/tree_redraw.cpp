@@ -22,6 +22,10 @@ const UINT REDRAW_TIMER_MS = 100;
 const DWORD REDRAW_IDLE_MS = 150;
 
 HWND g_heldTree = nullptr;  // the tree whose drawing is held off, if any
+// A live rebuild holds drawing from its first item to its last, whatever
+// asks the tree meanwhile: it changes the rows only at its end, so they stay
+// in place, and the writer sees one repaint with its result.
+HWND g_firmTree = nullptr;
 DWORD g_lastHeadingTick = 0;
 
 // Messages whose answer or effect depends on where the rows are shown; the
@@ -64,7 +68,7 @@ void HoldTreeDrawing(HWND tree) {
   g_lastHeadingTick = GetTickCount();
   if (g_heldTree == tree || !tree) return;
   if (g_heldTree) ResumeTreeDrawing(g_heldTree);
-  SendMessageA(tree, WM_SETREDRAW, FALSE, 0);
+  if (g_firmTree != tree) SendMessageA(tree, WM_SETREDRAW, FALSE, 0);
   SetTimer(tree, REDRAW_TIMER_ID, REDRAW_TIMER_MS, nullptr);
   g_heldTree = tree;
 }
@@ -73,11 +77,26 @@ void ResumeTreeDrawing(HWND tree) {
   if (!tree || g_heldTree != tree) return;
   g_heldTree = nullptr;
   KillTimer(tree, REDRAW_TIMER_ID);
+  if (g_firmTree == tree) return;
   SendMessageA(tree, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(tree, nullptr, FALSE);
 }
 
-bool IsTreeDrawingHeld(HWND tree) { return tree && g_heldTree == tree; }
+bool IsTreeDrawingHeld(HWND tree) { return tree && (g_heldTree == tree || g_firmTree == tree); }
+
+void HoldTreeDrawingFirmly(HWND tree) {
+  if (!tree || g_firmTree == tree) return;
+  if (g_firmTree) ReleaseFirmTreeDrawing(g_firmTree);
+  if (g_heldTree != tree) SendMessageA(tree, WM_SETREDRAW, FALSE, 0);
+  g_firmTree = tree;
+}
+
+void ReleaseFirmTreeDrawing(HWND tree) {
+  if (!tree || g_firmTree != tree) return;
+  g_firmTree = nullptr;
+  if (g_heldTree == tree) return;  // the ordinary hold goes on, and ends as it does
+  SendMessageA(tree, WM_SETREDRAW, TRUE, 0);
+}
 
 bool FilterTreeDrawingMessage(HWND tree, UINT msg, WPARAM wParam) {
   if (msg == WM_TIMER && wParam == REDRAW_TIMER_ID) {
@@ -88,6 +107,7 @@ bool FilterTreeDrawingMessage(HWND tree, UINT msg, WPARAM wParam) {
     }
     return true;
   }
+  if (msg == WM_DESTROY && g_firmTree == tree) g_firmTree = nullptr;
   if (g_heldTree != tree) return false;
   if (msg == WM_DESTROY) {
     KillTimer(tree, REDRAW_TIMER_ID);

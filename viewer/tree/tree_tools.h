@@ -52,6 +52,8 @@ void OpenHeadingSearch(HWND owner);
 HWND HeadingSearchBox();  // null while closed
 // From the main message loop, before the accelerators: the box's own
 // messages (F3, and the dialog keys through IsDialogMessage). True when the
-// message was taken.
-bool HeadingSearchTakesMessage(MSG* msg);
+// message was taken. wide: the message was taken from the queue as Unicode.
+bool HeadingSearchTakesMessage(MSG* msg, bool wide = false);
+// The box or one of its windows (their messages are taken as Unicode).
+bool IsHeadingSearchWindow(HWND wnd);
 void ForgetSearchItem(HTREEITEM item);

@@ -174,7 +174,15 @@ TEST_P(ViewerEnds, WhileTheBridgeSendsTheOutlineTheBridgeEndsWithinMoments) {
   ASSERT_TRUE(bridge.Start(sktest::ModuleDir() + "\\Tobikane.exe",
                            std::string(c.options) + " " + e2e::WindowOption(tp.mainWindow())));
   if (c.busy) SetProcessAffinityMask(bridge.pi.hProcess, core);
-  ASSERT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer.status()) == "再構成中"; }, 30000));
+  // A transfer has begun: an ordinary one shows 再構成中; a live one shows
+  // nothing but its result, and its file node comes first.
+  const bool live = std::string(c.options) == "/lv";
+  ASSERT_TRUE(sktest::WaitUntil(
+      [&] {
+        return live ? SendMessageA(viewer.tree(), TVM_GETCOUNT, 0, 0) > 0
+                    : sktest::ReadStatusText(viewer.status()) == "再構成中";
+      },
+      30000));
   if (c.kill) {
     ASSERT_TRUE(TerminateProcess(viewer.process(), 3));
   } else {

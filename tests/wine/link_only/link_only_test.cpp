@@ -2,8 +2,9 @@
 // protocol: the exchanges of each run, item by item and conversation by
 // conversation, are exactly those of the protocol's client sequences. The one
 // item beyond them is the extensions request, which such a viewer answers
-// "__NOFILE__" without any effect; it comes once per run that transfers an
-// outline, right before "__FileName__".
+// "__NOFILE__" without any effect; it comes once per run, right before
+// "__FileName__" in a run that transfers an outline, or after the
+// registration check when that finds the file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,26 +99,33 @@ class LinkOnlyViewer : public ::testing::Test {
   }
   void TearDown() override { tp_.Stop(); }
 
-  // The outline transfer of the document, in one conversation.
-  Log Rebuild() const {
-    return {"connect",
-            std::string("request ") + ITEM_GETMIDASHISTR,
-            std::string("request ") + ITEM_GETRANKCHAR,
-            std::string("request ") + ITEM_EXTENSIONS,
-            std::string("poke ") + ITEM_FILENAME + " old.txt",
+  // The outline transfer of the document, in one conversation; the
+  // extensions are asked here unless the run has asked them already.
+  Log Rebuild(bool asksExtensions = true) const {
+    Log log = {"connect", std::string("request ") + ITEM_GETMIDASHISTR, std::string("request ") + ITEM_GETRANKCHAR};
+    if (asksExtensions) log.push_back(std::string("request ") + ITEM_EXTENSIONS);
+    const Log rest = {std::string("poke ") + ITEM_FILENAME + " old.txt",
             std::string("poke ") + ITEM_HIDEHANDLE + " " + id_,
             std::string("poke ") + ITEM_RESETSTART + " ",
             std::string("poke ") + ITEM_HEADLINE + " //.一",
             std::string("poke ") + ITEM_HEADLINE + " //..二",
             std::string("poke ") + ITEM_RESETEND + " ",
             "disconnect"};
+    log.insert(log.end(), rest.begin(), rest.end());
+    return log;
   }
   // The current-heading selection, in a conversation of its own.
   static Log Select() {
     return {"connect", std::string("request ") + ITEM_GETMIDASHISTR, std::string("request ") + ITEM_GETRANKCHAR,
             std::string("poke ") + ITEM_SELECTITEM + " " + kPath, "disconnect"};
   }
-  Log AskRegistered() const { return {"connect", "request " + id_, "disconnect"}; }
+  // The registration check; for a registered file the extensions are asked
+  // on the same conversation (a move the viewer keeps is asked only of a
+  // viewer that takes moves).
+  Log AskRegistered(bool registered) const {
+    if (!registered) return {"connect", "request " + id_, "disconnect"};
+    return {"connect", "request " + id_, std::string("request ") + ITEM_EXTENSIONS, "disconnect"};
+  }
   static Log AskRequest() { return {"connect", std::string("request ") + ITEM_REQUEST, "disconnect"}; }
 
   e2e::TempFolder docs_{"sk_link_only"};
@@ -136,13 +144,14 @@ TEST_F(LinkOnlyViewer, EveryRunSendsExactlyTheProtocolsSequences) {
       {"/rj", "/rj ", false, "__NOTHING__", Concat({Rebuild(), Select()})},
       {"/rj /nj", "/rj /nj ", false, "__NOTHING__", Rebuild()},
       {"/jm", "/jm ", true, "__NOTHING__", Select()},
-      {"unknown window", "", false, "__ReSet__", Concat({AskRegistered(), Rebuild(), Select()})},
+      {"unknown window", "", false, "__ReSet__", Concat({AskRegistered(false), Rebuild(), Select()})},
       {"nothing pending", "", true, "__NOTHING__",
-       Concat({AskRegistered(), AskRequest(), {"connect", std::string("execute ") + CMD_ACTIVE, "disconnect"}})},
-      {"rebuild pending", "", true, "__ReSet__", Concat({AskRegistered(), AskRequest(), Rebuild(), Select()})},
-      {"rebuild pending, /nj", "/nj ", true, "__ReSet__", Concat({AskRegistered(), AskRequest(), Rebuild()})},
+       Concat({AskRegistered(true), AskRequest(), {"connect", std::string("execute ") + CMD_ACTIVE, "disconnect"}})},
+      {"rebuild pending", "", true, "__ReSet__",
+       Concat({AskRegistered(true), AskRequest(), Rebuild(false), Select()})},
+      {"rebuild pending, /nj", "/nj ", true, "__ReSet__", Concat({AskRegistered(true), AskRequest(), Rebuild(false)})},
       {"jump pending", "", true, "__MidashiJump__",
-       Concat({AskRegistered(), AskRequest(),
+       Concat({AskRegistered(true), AskRequest(),
                {"connect", std::string("request ") + ITEM_MIDASHIJUMP, std::string("request ") + ITEM_GETMIDASHISTR,
                 "disconnect"}})},
   };

@@ -8,7 +8,10 @@
 #include <ddeml.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,215 @@ TEST_F(LiveMode, FollowsHeadingEditsAndTheCaretThenEndsOnASecondRun) {
   ExpectDocumentUntouched();
   EXPECT_EQ(GetForegroundWindow(), foreground) << "the foreground window is now " << Describe(GetForegroundWindow());
   EXPECT_FALSE(live.Ended());
+  StopBySecondRun(live);
+}
+
+constexpr WORD kDeleteCommand = 401;  // 削除: the selected file
+
+// The file node under live mode, as the tree shows it.
+bool FileNodeMarked(HWND tree, const std::string& node) {
+  for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree)) {
+    if (item.depth == 0 && item.text == node) return item.bold;
+  }
+  return false;
+}
+
+TEST_F(LiveMode, ViewerSaysWhenLiveModeBeginsAndEndsAndMarksTheFileMeanwhile) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  const std::string began = "注意：ライブ表示を開始しました（" + name_ + "）";
+  const std::string ended = "注意：ライブ表示を終了しました（" + name_ + "）";
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer_->status()) == began; }, 10000))
+      << sktest::ReadStatusText(viewer_->status());
+  EXPECT_TRUE(FileNodeMarked(tree(), Node()));
+  // A live rebuild keeps the note and the mark.
+  Edit(0, 0, "//.零\r\n");
+  ASSERT_TRUE(WaitFor("  零\n  一\n    二\n  三\n", "零", 10000));
+  EXPECT_EQ(sktest::ReadStatusText(viewer_->status()), began);
+  EXPECT_TRUE(FileNodeMarked(tree(), Node()));
+  // A file move copies the node: the copy carries the mark.
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.ExecuteText(CMD_FILEDOWN);
+  }
+  EXPECT_TRUE(sktest::WaitUntil([&] { return FileNodeMarked(tree(), Node()); }, 5000));
+  StopBySecondRun(live);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer_->status()) == ended; }, 10000))
+      << sktest::ReadStatusText(viewer_->status());
+  EXPECT_FALSE(FileNodeMarked(tree(), Node()));
+}
+
+TEST_F(LiveMode, DeletingTheFileInTheViewerEndsLiveMode) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  const std::string began = "注意：ライブ表示を開始しました（" + name_ + "）";
+  const std::string ended = "注意：ライブ表示を終了しました（" + name_ + "）";
+  // Each way a writer deletes a file: the delete command on the selected
+  // file, and the window message outside senders use.
+  struct Way {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Way ways[] = {
+      {"delete command", [&] {
+         for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree())) {
+           if (item.depth == 0 && item.text == Node())
+             SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item.handle));
+         }
+         SendMessageA(viewer_->mainWindow(), WM_COMMAND, MAKEWPARAM(kDeleteCommand, 0), 0);
+       }},
+      {"WM_USER+3", [&] { SendMessageA(viewer_->mainWindow(), WM_USER + 3, reinterpret_cast<WPARAM>(tp_.mainWindow()), 0); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    LiveBridge live;
+    ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+    ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", Node(), kStartMs));
+    ASSERT_TRUE(sktest::WaitUntil([&] { return sktest::ReadStatusText(viewer_->status()) == began; }, 10000));
+    w.act();
+    EXPECT_TRUE(live.WaitEnded(10000)) << "the bridge kept running for a deleted file";
+    EXPECT_EQ(live.ExitCode(), 0u);
+    EXPECT_EQ(sktest::ReadStatusText(viewer_->status()), ended);
+    EXPECT_EQ(TreeText(), "") << "the outline came back";
+  }
+}
+
+// What another process sees of the viewer at any moment: the tree's first
+// visible row, the expanded state of every file node and the status text,
+// sampled a few milliseconds apart on a thread of its own until stopped.
+class ViewSampler {
+ public:
+  ViewSampler(HWND tree, HWND status) : tree_(tree), status_(status), thread_([this] { Run(); }) {}
+  ~ViewSampler() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // Faults seen, each once with its first sample, and the number of samples.
+  std::vector<std::string> Faults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return faults_;
+  }
+  long Samples() const { return samples_; }
+
+ private:
+  struct View {
+    HTREEITEM top = nullptr;
+    std::vector<std::pair<HTREEITEM, bool>> files;
+  };
+  View Read() const {
+    View v;
+    v.top = reinterpret_cast<HTREEITEM>(SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+    for (HTREEITEM f = reinterpret_cast<HTREEITEM>(SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_ROOT, 0)); f;
+         f = reinterpret_cast<HTREEITEM>(SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(f)))) {
+      const LRESULT state = SendMessageA(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(f), TVIS_EXPANDED);
+      v.files.emplace_back(f, (state & TVIS_EXPANDED) != 0);
+    }
+    return v;
+  }
+  void Fault(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& f : faults_)
+      if (f.compare(0, what.size(), what) == 0) return;
+    faults_.push_back(what + " (sample " + std::to_string(samples_) + ")");
+  }
+  void Run() {
+    const View first = Read();
+    while (!stop_) {
+      const View v = Read();
+      ++samples_;
+      if (v.top != first.top) Fault("the first visible row changed");
+      if (v.files != first.files) Fault("a file node changed or opened or closed");
+      if (sktest::ReadStatusText(status_) == "再構成中") Fault("the status line read 再構成中");
+      Sleep(3);
+    }
+  }
+  HWND tree_;
+  HWND status_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> samples_{0};
+  std::mutex mutex_;
+  std::vector<std::string> faults_;
+  std::thread thread_;
+};
+
+// Live rebuilds seen from another process while they run: headings added
+// (above the first visible row too), removed and renamed, with the tree
+// scrolled to a late chapter, a branch opened by hand and a second file in
+// the tree. The first visible row is the same item throughout (an edit above
+// it shifts the rows by one, not the view), no file node opens or closes,
+// and the status line never reads 再構成中. The bridge runs with "/nj": the
+// selection that follows the caret to an edit out of view would scroll to
+// it, which is that feature and not the rebuild's doing.
+TEST_F(LiveMode, RebuildsChangeNothingTheWriterSeesButTheirResult) {
+  std::vector<std::string> lines = {"前書き"};
+  for (int c = 1; c <= 30; ++c) {
+    lines.push_back("//.章" + std::to_string(c));
+    lines.push_back("本文");
+    lines.push_back("//..節" + std::to_string(c) + "の一");
+    lines.push_back("本文");
+  }
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(lines)));
+  // Another file, opened.
+  {
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    dde.PokeText(ITEM_FILENAME, "other.txt");
+    dde.PokeText(ITEM_HIDEHANDLE, "4242");
+    dde.PokeText(ITEM_RESETSTART, "");
+    dde.PokeText(ITEM_HEADLINE, "//.他");
+    dde.PokeText(ITEM_RESETEND, "");
+  }
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv /nj " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(sktest::WaitUntil([&] { return TreeText().find("  章30\n    節30の一\n") != std::string::npos; }, kStartMs))
+      << TreeText();
+  // The writer opens both files and chapter 20 and scrolls to chapter 18.
+  HTREEITEM top = nullptr;
+  for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree())) {
+    if (item.depth == 0 || item.text == "章20")
+      SendMessageA(tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item.handle));
+    if (item.text == "章18") top = item.handle;
+  }
+  ASSERT_NE(top, nullptr);
+  SendMessageA(tree(), TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(top));
+  ASSERT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(tree(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)), top);
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+
+  ViewSampler sampler(tree(), viewer_->status());
+  struct Step {
+    const char* what;
+    std::string from, to;  // the text replaced and its replacement
+    std::string expect;    // a piece of the outline that shows the step landed
+  };
+  const Step steps[] = {
+      {"added above the top row", "//.章3\r\n", "//.章3\r\n//..追加\r\n", "  章3\n    追加\n"},
+      {"added below", "//.章25\r\n", "//.章25\r\n//..下に追加\r\n", "  章25\n    下に追加\n"},
+      {"renamed above", "//..節5の一", "//..節5の改", "  章5\n    節5の改\n"},
+      {"removed above", "//..節2の一\r\n", "", "  章2\n  章3\n"},
+      {"renamed in view", "//..節20の一", "//..節20の改", "  章20\n    節20の改\n"},
+      {"chapter added above", "//.章4\r\n", "//.新章\r\n//.章4\r\n", "  新章\n  章4\n"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    const size_t at = Offset(st.from);
+    ASSERT_NE(at, std::string::npos);
+    Edit(at, at + st.from.size(), st.to);
+    EXPECT_TRUE(sktest::WaitUntil([&] { return TreeText().find(st.expect) != std::string::npos; }, kChangeMs))
+        << TreeText();
+  }
+  ASSERT_TRUE(WaitForLooks(2, 5000));
+  sampler.Stop();
+  EXPECT_GT(sampler.Samples(), 100);
+  for (const std::string& f : sampler.Faults()) ADD_FAILURE() << f;
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(tree(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)), top);
+  bool twentyOpen = false;
+  for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree())) {
+    if (item.text == "章20") twentyOpen = item.expanded;
+  }
+  EXPECT_TRUE(twentyOpen) << "the branch opened by hand was closed";
   StopBySecondRun(live);
 }
 

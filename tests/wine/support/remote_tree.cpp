@@ -47,7 +47,7 @@ bool ReadItem(HWND tree, RemoteBlock& block, HTREEITEM item, TreeItemInfo* info)
   TVITEMA tv = {};
   tv.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
   tv.hItem = item;
-  tv.stateMask = TVIS_EXPANDED | TVIS_SELECTED;
+  tv.stateMask = TVIS_EXPANDED | TVIS_SELECTED | TVIS_BOLD;
   tv.pszText = block.at(sizeof tv);
   tv.cchTextMax = static_cast<int>(kTextSize);
   char zero = 0;
@@ -65,6 +65,7 @@ bool ReadItem(HWND tree, RemoteBlock& block, HTREEITEM item, TreeItemInfo* info)
   info->image = back.iImage;
   info->lParam = back.lParam;
   info->expanded = (back.state & TVIS_EXPANDED) != 0;
+  info->bold = (back.state & TVIS_BOLD) != 0;
   info->hasChildren = back.cChildren != 0;
   info->handle = item;
   return true;

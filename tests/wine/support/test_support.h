@@ -172,6 +172,7 @@ struct TreeItemInfo {
   int depth = 0;  // 0 for top-level items
   bool expanded = false;
   bool selected = false;  // the tree's caret (selected) item
+  bool bold = false;
   bool hasChildren = false;
   HTREEITEM handle = nullptr;
 };

@@ -227,4 +227,93 @@ TEST_F(ToolsLinkTest, SearchBoxRunsInTheViewersMessageLoopAndClosesWithIt) {
                                 5000));
 }
 
+// Japanese reaches the box's Unicode edit as typed, in both forms a
+// keyboard or an input method delivers it from outside: character pairs of
+// the code page, and input-method characters.
+TEST_F(ToolsLinkTest, JapaneseTypedIntoTheSearchBoxFindsAHeadingAndNotFoundShowsInTheBox) {
+  ASSERT_TRUE(Rebuild("j.txt", "99", {"//.序章", "//..港にて", "//.第二章　海へ", "//..嵐の夜", "//..何?"}));
+  PostCommand(IDM_FINDHEADING);
+  HWND box = nullptr;
+  HWND edit = nullptr;
+  ASSERT_TRUE(sktest::WaitUntil(
+      [&] {
+        box = sktest::FindProcessWindow("#32770", viewer_.pid());
+        edit = box ? GetDlgItem(box, IDC_SEARCH_TEXT) : nullptr;
+        return edit != nullptr && IsWindowVisible(box);
+      },
+      5000));
+  EXPECT_TRUE(IsWindowUnicode(edit));
+  auto settle = [&] {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(viewer_.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+  };
+  auto boxSays = [&] {
+    char text[64] = "";
+    GetDlgItemTextA(box, IDC_SEARCH_RESULT, text, sizeof text);
+    return std::string(text);
+  };
+  auto clear = [&] {
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    settle();
+  };
+  struct Typing {
+    const char* name;
+    bool imeChars;        // WM_IME_CHAR (Unicode) instead of WM_CHAR pairs (code page)
+    const wchar_t* text;  // what is typed
+    const char* selected;
+  };
+  const Typing cases[] = {
+      {"character pairs", false, L"\x5D50", "嵐の夜"},             // 嵐
+      {"input-method characters", true, L"\x6E2F\x306B", "港にて"},  // 港に
+      {"pairs with a full-width space", false, L"\x3000\x6D77", "第二章　海へ"},  // 　海
+  };
+  for (const Typing& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    for (const wchar_t* w = c.text; *w; ++w) {
+      if (c.imeChars) {
+        PostMessageW(edit, WM_IME_CHAR, *w, 0);
+      } else {
+        char bytes[4] = "";
+        const int n = WideCharToMultiByte(CP_ACP, 0, w, 1, bytes, sizeof bytes, nullptr, nullptr);
+        ASSERT_EQ(n, 2);
+        PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(bytes[0]), 0);
+        PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(bytes[1]), 0);
+      }
+    }
+    // Posted messages come after any sent one: wait for the text itself.
+    std::wstring typed;
+    EXPECT_TRUE(sktest::WaitUntil(
+        [&] {
+          // (GetWindowText does not ask a window of another process.)
+          wchar_t text[32] = L"";
+          SendMessageW(edit, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
+          typed = text;
+          return typed == c.text;
+        },
+        3000));
+    if (typed != c.text) {
+      for (wchar_t w : typed) ADD_FAILURE() << "typed U+" << std::hex << static_cast<unsigned>(w);
+    }
+    EXPECT_TRUE(sktest::WaitUntil([&] { return SelectedText() == c.selected; }, 3000)) << SelectedText();
+    EXPECT_EQ(boxSays(), "");
+  }
+  // No match: said in the box itself (and in the status line, as before).
+  PostMessageW(edit, WM_IME_CHAR, 0x5C71, 0);  // 山
+  settle();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return boxSays() == "見つかりません"; }, 3000)) << boxSays();
+  EXPECT_EQ(Status(), "見つかりません");
+  // A character the code page has no form for matches nothing, not even
+  // the "?" it would become.
+  clear();
+  EXPECT_EQ(boxSays(), "");
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\x0E01"));  // Thai ko kai
+  settle();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return boxSays() == "見つかりません"; }, 3000)) << boxSays();
+  // Esc: the message goes with the box.
+  PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return !IsWindow(box); }, 3000));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return Status().empty(); }, 3000)) << Status();
+}
+
 }  // namespace

@@ -120,4 +120,33 @@ TEST_F(EndCostTest, BranchesOpenedDuringTheTransferAreCollapsedAtItsEnd) {
   }
 }
 
+// A rebuild that keeps the expansion reads the items it placed from its own
+// list; with anything else done to the tree meanwhile it walks the tree. Both
+// give the same tree: levels without heading lines, equal titles, branches
+// opened and closed against the depth's, the selection deep inside.
+TEST_F(EndCostTest, KeptExpansionIsTheSameReadFromTheListOrWalked) {
+  const std::vector<std::string> shape = {"//.A", "//..B", "//....D", "//..B", "//...C", "//.A", "//...E",
+                                          "//..F", "//.G", "//..H", "//...I"};
+  std::string results[2];
+  for (int walked = 0; walked < 2; ++walked) {
+    g_settings.keepExpansion = 0;
+    Rebuild(shape, 2);
+    // Against the depth's: the first A closed, its second B opened, the
+    // dummy below the second A opened; the selection on E.
+    TreeView_Expand(g_hTree, FindByText("A"), TVE_COLLAPSE);
+    TreeView_Expand(g_hTree, FindByText("B", 1), TVE_EXPAND);
+    TreeView_Expand(g_hTree, FindByText("H"), TVE_EXPAND);
+    TreeView_SelectItem(g_hTree, FindByText("E"));
+    const std::string before = Outline(true);
+    g_settings.keepExpansion = 1;
+    // The selection made again is a message that may expand: the end walks.
+    void (*reselect)() = [] { TreeView_SelectItem(g_hTree, TreeView_GetSelection(g_hTree)); };
+    Rebuild(shape, 2, walked ? reselect : nullptr);
+    results[walked] = Outline(true);
+    EXPECT_EQ(results[walked], before) << (walked ? "walked" : "from the list");
+  }
+  EXPECT_EQ(results[0], results[1]);
+  g_settings.keepExpansion = 0;
+}
+
 }  // namespace

@@ -27,10 +27,15 @@ class ExpansionTest : public TreeTest {
 void Poke(const char* item, const std::string& text = std::string()) { CarryOutPoke(item, text.c_str(), nullptr); }
 
 // One rebuild as a client sends it; live puts the live item before the start.
-void Rebuild(const std::string& id, const std::vector<std::string>& lines, bool live = false) {
+// Where a live rebuild carries its mark: before the name, as the live bridge
+// sends it, or after the ID, as older bridges did.
+enum LiveMark { NOT_LIVE, LIVE_BEFORE_NAME, LIVE_BEFORE_START };
+
+void Rebuild(const std::string& id, const std::vector<std::string>& lines, LiveMark live = NOT_LIVE) {
+  if (live == LIVE_BEFORE_NAME) Poke(ITEM_LIVERESET);
   Poke(ITEM_FILENAME, "f.txt");
   Poke(ITEM_HIDEHANDLE, id);
-  if (live) Poke(ITEM_LIVERESET);
+  if (live == LIVE_BEFORE_START) Poke(ITEM_LIVERESET);
   Poke(ITEM_RESETSTART);
   for (const std::string& l : lines) Poke(ITEM_HEADLINE, l);
   Poke(ITEM_RESETEND);
@@ -119,12 +124,14 @@ TEST_F(ExpansionTest, LiveRebuildKeepsStateAndLeavesAMinimisedViewerMinimised) {
   Pump();
   ASSERT_TRUE(IsIconic(g_hMainWnd));
 
-  Rebuild("1", kBook, true);
-  EXPECT_TRUE(IsIconic(g_hMainWnd)) << "a live rebuild restored the window";
-  EXPECT_EQ(Outline(true), "f.txt(ID_1) #0 + *\n  A #1 +\n    A1 #2\n      A1x #3\n    A2 #2\n      A2x #3\n  B #1\n    B1 #2\n");
+  for (LiveMark mark : {LIVE_BEFORE_NAME, LIVE_BEFORE_START}) {
+    SCOPED_TRACE(mark);
+    Rebuild("1", kBook, mark);
+    EXPECT_TRUE(IsIconic(g_hMainWnd)) << "a live rebuild restored the window";
+    EXPECT_EQ(Outline(true), "f.txt(ID_1) #0 + *\n  A #1 +\n    A1 #2\n      A1x #3\n    A2 #2\n      A2x #3\n  B #1\n    B1 #2\n");
+  }
 
-  // The live mark is for the rebuild that follows it alone: a new name drops it.
-  Poke(ITEM_LIVERESET);
+  // The live mark is for the rebuild it names alone: the next is ordinary.
   Rebuild("1", kBook);
   EXPECT_FALSE(IsIconic(g_hMainWnd)) << "an ordinary rebuild restores the window";
   EXPECT_EQ(Outline(true), "f.txt(ID_1) #0 + *\n  A #1\n    A1 #2\n      A1x #3\n    A2 #2\n      A2x #3\n  B #1\n    B1 #2\n");

@@ -1,0 +1,41 @@
+// How far apart live mode looks at an editor. Every look asks the editor's
+// pane a few questions, and an editor may answer each by walking its text
+// (a standard edit control pays milliseconds per megabyte), so looks are
+// spaced by what they cost, not by the clock: while the writer works in the
+// editor (its window in front, input a moment ago) often enough to follow
+// the caret, spending at most half of the editor's time; otherwise so that
+// the editor spends at most LIVE_IDLE_SHARE of one core on them.
+#pragma once
+
+// Fastest looks while the writer works: the caret is followed within about
+// twice this, a look and a send included.
+inline constexpr unsigned LIVE_WORKING_MIN_MS = 120;
+inline constexpr double LIVE_WORKING_SHARE = 0.5;
+// Otherwise: a change made without input (the editor reloading its file)
+// is seen within LIVE_IDLE_MAX_MS at the latest.
+inline constexpr unsigned LIVE_IDLE_MIN_MS = 250;
+inline constexpr unsigned LIVE_IDLE_MAX_MS = 20000;
+inline constexpr double LIVE_IDLE_SHARE = 0.008;
+// Input this recent means the writer is working.
+inline constexpr unsigned LIVE_INPUT_RECENT_MS = 5000;
+
+// What the last few looks cost, as the time the editor took to answer them.
+// Their smallest is the estimate: a look only ever takes longer than its
+// cost (the editor busy with the writer's work, the machine with others'),
+// never less, so the smallest is the least disturbed measure; and a look
+// whose cost really grew (a longer text) raises it within a few looks.
+class LookCosts {
+ public:
+  void Note(double ms);
+  // 0 before the first look.
+  double Estimate() const;
+
+ private:
+  static constexpr int KEPT = 4;
+  double m_costs[KEPT] = {};
+  int m_count = 0;  // looks noted, at most KEPT counted
+  int m_next = 0;
+};
+
+// The pause after a look that cost lookMs.
+unsigned NextLookDelayMs(double lookMs, bool writerWorking);
