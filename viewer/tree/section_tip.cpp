@@ -67,7 +67,11 @@ void TrackSectionTip(HWND tree, WPARAM keys, LPARAM point) {
   SectionLength length;
   TOOLINFOA ti;
   ToolInfo(tree, &ti);
-char g_tipText[256];  // counts, the format, a target's progress and the live mark
+  std::string text;
+  if (item && FindSectionLength(item, &length)) text = CountTipTextOf(tree, item);
+  if (IsLiveFileNode(tree, item)) text = LiveTipText(text);
+  if (!text.empty()) {
+    CopyBounded(g_tipText, sizeof g_tipText, text.c_str());
     TreeView_GetItemRect(tree, item, &ti.rect, FALSE);
   } else {
     g_tipText[0] = '\0';
