@@ -15,6 +15,7 @@ const unsigned kViewerTakes =
     EXT_RULES |
     EXT_LIVESTATE |
     EXT_MOVES |
+    EXT_COUNTING |
     0u;
 
 }  // namespace
