@@ -295,6 +295,8 @@ TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSays
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.arg);
     ASSERT_TRUE(Start(Crlf(kDoc), f.arg));
+    e2e::SetCaretLine(tp_, 4);
+    const long caret = tp_.Query(TPD_Q_SEL_START);
     Select({"第三章"});
     SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
     BridgeRun run = RunStartKey(true);
@@ -302,8 +304,26 @@ TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSays
     EXPECT_EQ(run.box.caption, "SorakaneforTeraPadエラー");
     EXPECT_NE(run.box.text.find(f.says), std::string::npos) << run.box.text;
     EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
+    EXPECT_EQ(tp_.Query(TPD_Q_SEL_START), caret) << "the writer's caret back where it was";
+    EXPECT_EQ(tp_.Query(TPD_Q_SEL_END), caret);
     TearDown();
   }
+}
+
+// TeraPad before 0.73 hands a short text whole through one window-text read,
+// which leaves it alone: the move goes as with shared memory.
+TEST_F(SectionMoveTest, OldTeraPadWithAShortTextMovesThroughTheWindowText) {
+  ASSERT_TRUE(Start(Crlf(kDoc), "", tpdouble::kDouble072));
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  tp_.Query(TPD_Q_RESET);
+  BridgeRun run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(DoubleText(tp_), Crlf(MoveCases()[0].after));
+  EXPECT_EQ(tp_.Query(TPD_Q_CLEAR), 0) << "no read that edits the text";
+  EXPECT_EQ(tp_.Query(TPD_Q_TRANSFER), 0);
+  SendMessageA(tp_.editor(), EM_UNDO, 0, 0);
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
 }
 
 // TeraPad before 0.73 gives a long text only through a read that edits it
