@@ -283,14 +283,17 @@ TEST_F(SectionMoveTest, RefusedDropsAndLimitsAskNothingOfTheBridge) {
   EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
 }
 
-TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSaysSo) {
+TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextOrAsksForACheck) {
   struct Fault {
     const char* arg;
     const char* says;
+    bool textBack;  // the text is as it was afterwards
   };
   const Fault faults[] = {
-      {"/replace:ignore", "受け付けませんでした"},
-      {"/replace:wrong", "取り消しました"},
+      {"/replace:ignore", "受け付けませんでした", true},
+      {"/replace:wrong", "取り消しました", true},
+      // A write that no undo takes back: the box asks the writer to check.
+      {"/replace:stuck", "確かめてください", false},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.arg);
@@ -303,9 +306,11 @@ TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSays
     ASSERT_TRUE(run.box.found) << run.Describe();
     EXPECT_EQ(run.box.caption, "SorakaneforTeraPadエラー");
     EXPECT_NE(run.box.text.find(f.says), std::string::npos) << run.box.text;
-    EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
-    EXPECT_EQ(tp_.Query(TPD_Q_SEL_START), caret) << "the writer's caret back where it was";
-    EXPECT_EQ(tp_.Query(TPD_Q_SEL_END), caret);
+    EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), f.textBack ? 1 : 0) << DoubleText(tp_);
+    if (f.textBack) {
+      EXPECT_EQ(tp_.Query(TPD_Q_SEL_START), caret) << "the writer's caret back where it was";
+      EXPECT_EQ(tp_.Query(TPD_Q_SEL_END), caret);
+    }
     TearDown();
   }
 }
