@@ -44,6 +44,11 @@ struct OutlineTransferRecord {
   // end reads them without walking the tree.
   PlacedItems placed;
   int placedAt[INSERTION_LEVELS] = {};
+  // The last such list, kept after its transfer's end for the next rebuild
+  // that keeps the expansion, valid while TreeStructureChanges() is still
+  // keptAt (the items are then all there, as placed).
+  PlacedItems kept;
+  unsigned keptAt = 0;
 };
 
 // Read only: the record changes through the functions below.
