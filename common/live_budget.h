@@ -4,7 +4,10 @@
 // spaced by what they cost, not by the clock: while the writer works in the
 // editor (its window in front, input a moment ago) often enough to follow
 // the caret, spending at most half of the editor's time; otherwise so that
-// the editor spends at most LIVE_IDLE_SHARE of one core on them.
+// the editor spends at most LIVE_IDLE_SHARE of one core on them (half of the
+// 1% that the editor, the bridge and the wineserver together may spend while
+// nothing happens: the rest is the bridge's own wake-ups and the messages'
+// way through the wineserver).
 #pragma once
 
 // Fastest looks while the writer works: the caret is followed within about
@@ -15,7 +18,7 @@ inline constexpr double LIVE_WORKING_SHARE = 0.5;
 // is seen within LIVE_IDLE_MAX_MS at the latest.
 inline constexpr unsigned LIVE_IDLE_MIN_MS = 250;
 inline constexpr unsigned LIVE_IDLE_MAX_MS = 20000;
-inline constexpr double LIVE_IDLE_SHARE = 0.008;
+inline constexpr double LIVE_IDLE_SHARE = 0.005;
 // Input this recent means the writer is working.
 inline constexpr unsigned LIVE_INPUT_RECENT_MS = 5000;
 

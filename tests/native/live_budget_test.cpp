@@ -17,12 +17,12 @@ TEST(LiveBudget, PauseKeepsTheEditorsShareWithinItsBudget) {
       {0.0, true, LIVE_WORKING_MIN_MS},
       {20.0, true, LIVE_WORKING_MIN_MS},
       // A standard edit control at 4 MB (three walks of about 8 ms).
-      {24.0, false, 2976},
+      {24.0, false, 4776},
       {24.0, true, LIVE_WORKING_MIN_MS},
       // At 20 MB; a dearer look is capped, so that a reload is still seen
       // in time.
-      {150.0, false, 18600},
-      {300.0, false, LIVE_IDLE_MAX_MS},
+      {100.0, false, 19900},
+      {150.0, false, LIVE_IDLE_MAX_MS},
       {150.0, true, 150},
       {600.0, true, 600},
       // Beyond the cap while working too.
