@@ -99,6 +99,8 @@ class CLiveSession {
   // Tells the viewer that live mode ended for this file, if it was told
   // that it began.
   void AnnounceEnd();
+  // The length of the text last read.
+  size_t TextBytes() const { return m_text.size(); }
 
  private:
   void AnnounceStart(CDdeClient& client);
@@ -265,7 +267,10 @@ void FollowTeraPad(CLiveSession& session, CLiveWatch& watch) {
     if (!session.Poll(&lookMs)) return;
     costs.Note(lookMs);
     const double cost = costs.Estimate();
-    if (watch.WaitForLook(NextLookDelayMs(cost, false), NextLookDelayMs(cost, true)) != CLiveWatch::WAKE_LOOK) return;
+    const size_t text = session.TextBytes();
+    if (watch.WaitForLook(NextLookDelayMs(cost, false, text), NextLookDelayMs(cost, true, text)) !=
+        CLiveWatch::WAKE_LOOK)
+      return;
   }
 }
 
