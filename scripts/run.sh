@@ -18,7 +18,7 @@ BIN="$BUILD/win/bin"
 # stand-in and a sample Japanese manuscript.
 DEMO="$BUILD/demo"
 mkdir -p "$DEMO"
-cp "$ROOT"/dist/* "$DEMO"/
+cp "$BUILD"/win/dist/* "$DEMO"/
 cp "$BIN/TeraPadDouble.exe" "$DEMO"/
 # The sample is copied once: what the writer saves into it stays.
 [ -f "$DEMO/sample.txt" ] || cp "$BIN/sample.txt" "$DEMO"/
@@ -65,10 +65,24 @@ sk_start_xvfb
 sk_init_prefix N
 start_system
 sleep 2
-geom="$(wait_window Sorakane || true)"
+# The picture holds both windows: the bounding box of the viewer and the
+# stand-in (each found by its title).
+box=""
+for title in Sorakane "sample.txt - TeraPadDouble"; do
+  g="$(wait_window "$title" || true)"
+  [ -n "$g" ] || continue
+  read -r w h x y <<<"$(echo "$g" | sed -E 's/([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)/\1 \2 \3 \4/')"
+  if [ -z "$box" ]; then
+    x0=$x; y0=$y; x1=$((x + w)); y1=$((y + h))
+  else
+    x0=$((x < x0 ? x : x0)); y0=$((y < y0 ? y : y0))
+    x1=$((x + w > x1 ? x + w : x1)); y1=$((y + h > y1 ? y + h : y1))
+  fi
+  box=1
+done
 shot="$BUILD/sorakane-screenshot.png"
-if [ -n "$geom" ]; then
-  import -window root -crop "$geom" +repage "$shot"
+if [ -n "$box" ]; then
+  import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$shot"
 else
   import -window root "$shot"
 fi

@@ -4,7 +4,7 @@
 // and on to the moved heading selected in the rebuilt tree, beside one
 // "/rj /nj" of the same text in the same run; the goal is within two times.
 // Each round undoes the move in TeraPad and registers the text again.
-//   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/move_bench.exe [rounds]
+//   scripts/with-wine.sh BUILD/win ./wine-run.sh bin/move_bench.exe [rounds] [body lines of a section]
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -28,8 +28,9 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// 20 chapters of five sections, about 15,000 characters a chapter.
-std::string Novel(size_t* characters, int* lastLine) {
+// 20 chapters of five sections, bodyLines lines of 40 characters each in a
+// section: 75 give about 15,000 characters a chapter.
+std::string Novel(int bodyLines, size_t* characters, int* lastLine) {
   std::string text;
   size_t chars = 0;
   int lines = 0;
@@ -40,7 +41,7 @@ std::string Novel(size_t* characters, int* lastLine) {
     for (int s = 1; s <= 5; ++s) {
       snprintf(line, sizeof line, "//..第%d節　坂道\r\n", s);
       text += line, chars += 8, ++lines;
-      for (int i = 0; i < 75; ++i, ++lines) {
+      for (int i = 0; i < bodyLines; ++i, ++lines) {
         // 40 characters a line.
         text += "　彼は港を見下ろす坂道をゆっくりと歩いていった。遠くで汽笛が鳴り、朝が来る。\r\n";
         chars += 40;
@@ -69,9 +70,12 @@ bool BridgeRunning() {
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? atoi(argv[1]) : 5;
   if (rounds < 1) rounds = 1;
+  // Body lines of a section: 75 make the 300,000-character novel.
+  int bodyLines = argc > 2 ? atoi(argv[2]) : 75;
+  if (bodyLines < 1) bodyLines = 75;
   size_t characters = 0;
   int lines = 0;
-  const std::string novel = Novel(&characters, &lines);
+  const std::string novel = Novel(bodyLines, &characters, &lines);
   e2e::TempFolder folder("sk_move_bench");
   const std::string file = folder.File("長編.txt");
   if (!folder.ok() || !e2e::WriteFileBytes(file, novel)) {
@@ -122,8 +126,10 @@ int main(int argc, char** argv) {
     const double treeMs = NowMs() - t0;
     const std::string selected = e2e::SelectedText(viewer.tree());
     if (!there || selected != "第1章　港町の朝") {
-      fprintf(stderr, "move: caret line %d, expected %d; selected \"%s\"\n", e2e::CaretLine(tp), movedLine,
-              selected.c_str());
+      sktest::MessageBoxWatcher watcher(0, 3000);
+      const sktest::SeenBox box = watcher.Wait();
+      fprintf(stderr, "move: caret line %d, expected %d; selected \"%s\"; box \"%s\"\n", e2e::CaretLine(tp),
+              movedLine, selected.c_str(), box.found ? box.text.c_str() : "");
       return 1;
     }
     SendMessageA(tp.editor(), EM_UNDO, 0, 0);

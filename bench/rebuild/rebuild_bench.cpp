@@ -198,25 +198,29 @@ void BesideLarge(int small, int large) {
 
 void KeepingExpansion(int n) {
   const std::vector<std::string> lines = Lines(n);
-  Rebuild plain, kept;
-  plain.total = kept.total = 1e18;
+  // plain; the first rebuild that keeps the expansion; the next one, as live
+  // mode sends them one after another.
+  Rebuild best[3];
+  for (Rebuild& b : best) b.total = 1e18;
   for (int k = 0; k < 3; ++k) {
-    for (int keep = 0; keep < 2; ++keep) {
+    for (int mode = 0; mode < 3; ++mode) {
       Empty();
       g_settings.keepExpansion = 0;
       g_settings.autoExpandDepth = 2;
       ViewerRebuild(1, lines);  // the file is there, opened two levels deep
-      g_settings.keepExpansion = keep;
+      g_settings.keepExpansion = mode > 0;
+      if (mode == 2) ViewerRebuild(1, lines);
       const Rebuild r = ViewerRebuild(1, lines);
-      Rebuild& best = keep ? kept : plain;
-      if (r.total < best.total) best = r;
+      if (r.total < best[mode].total) best[mode] = r;
     }
   }
   g_settings.keepExpansion = 0;
   g_settings.autoExpandDepth = 0;
-  std::printf("a rebuild of %d headings that keeps the expansion: %.1f ms (start %.1f, end %.1f) beside a plain one "
-              "%.1f ms (start %.1f, end %.1f): ratio %.2f\n",
-              n, kept.total, kept.start, kept.end, plain.total, plain.start, plain.end, kept.total / plain.total);
+  const Rebuild& plain = best[0];
+  std::printf("a rebuild of %d headings that keeps the expansion: the first %.1f ms (start %.1f, end %.1f), the next "
+              "%.1f ms (start %.1f, end %.1f), beside a plain one %.1f ms (start %.1f, end %.1f): ratios %.2f, %.2f\n",
+              n, best[1].total, best[1].start, best[1].end, best[2].total, best[2].start, best[2].end, plain.total,
+              plain.start, plain.end, best[1].total / plain.total, best[2].total / plain.total);
   Empty();
 }
 

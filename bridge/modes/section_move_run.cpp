@@ -70,6 +70,10 @@ Selection SelectionOf(HWND pane) {
   return s;
 }
 
+void RestoreSelection(HWND pane, const Selection& s) {
+  SendMessageA(pane, EM_SETSEL, static_cast<WPARAM>(s.start), static_cast<LPARAM>(s.end));
+}
+
 class CSectionMove {
  public:
   CSectionMove(cls_TeraPad& accessor, CDdeClient& client) : m_accessor(accessor), m_client(client) {}
@@ -172,13 +176,16 @@ void CSectionMove::Run(const SectionMoveRequest& request) {
   }
   m_client.Disconnect();
   if (read && after == text) {
-    // The replace was not taken at all: there is nothing to undo.
+    // The replace was not taken at all: there is nothing to undo, and the
+    // selection goes back to where the writer had it.
+    RestoreSelection(pane, before);
     ShowBridgeMessage(MSG_NOT_TAKEN, CAPTION_ERROR);
     return;
   }
   SendMessageA(pane, EM_UNDO, 0, 0);
   std::string undone;
   const bool back = ReadNow(undone) && undone == text;
+  if (back) RestoreSelection(pane, before);
   ShowBridgeMessage(back ? MSG_UNDONE : MSG_PLEASE_CHECK, CAPTION_ERROR);
 }
 

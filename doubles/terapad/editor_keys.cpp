@@ -2,13 +2,18 @@
 // byte, or the two bytes of a Shift_JIS character in two WM_CHARs or one
 // WM_IME_CHAR), Enter, Tab, Backspace and Delete by whole characters, the
 // caret keys with Shift extending the selection, Ctrl+Z (the undo EM_UNDO
-// uses) and Ctrl+A.
+// uses), Ctrl+A, and Ctrl+C, Ctrl+X, Ctrl+V with the clipboard's CF_TEXT.
+#include <cstring>
+
 #include "doubles/terapad/editor_pane_state.h"
 
 namespace {
 
 constexpr WPARAM kCtrlA = 0x01;
+constexpr WPARAM kCtrlC = 0x03;
 constexpr WPARAM kBackspace = 0x08;
+constexpr WPARAM kCtrlV = 0x16;
+constexpr WPARAM kCtrlX = 0x18;
 constexpr WPARAM kCtrlZ = 0x1A;
 
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
@@ -35,6 +40,38 @@ void Erase(HWND pane, PaneState& s, bool before) {
     }
   }
   if (start != end) ReplaceRange(pane, s, start, end, std::string(), true);
+}
+
+bool CopySelection(HWND pane, const PaneState& s) {
+  const size_t start = s.SelStart();
+  const size_t n = s.SelEnd() - start;
+  if (n == 0 || !OpenClipboard(pane)) return false;
+  bool done = false;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n + 1);
+  char* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (p) {
+    memcpy(p, s.text.data() + start, n);
+    p[n] = '\0';
+    GlobalUnlock(block);
+    EmptyClipboard();
+    done = SetClipboardData(CF_TEXT, block) != nullptr;
+  }
+  if (!done && block) GlobalFree(block);  // the clipboard did not take it
+  CloseClipboard();
+  return done;
+}
+
+void Paste(HWND pane, PaneState& s) {
+  if (!OpenClipboard(pane)) return;
+  std::string text;
+  HANDLE h = GetClipboardData(CF_TEXT);
+  const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+  if (p) {
+    text.assign(p, strnlen(p, GlobalSize(h)));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  if (!text.empty()) ReplaceRange(pane, s, s.SelStart(), s.SelEnd(), text, true);
 }
 
 // The same byte column in another line, on a character boundary.
@@ -110,6 +147,15 @@ LRESULT OnPaneChar(HWND pane, PaneState& s, WPARAM ch) {
       return 0;
     case kCtrlA:
       Select(pane, s, 0, s.text.size());
+      return 0;
+    case kCtrlC:
+      CopySelection(pane, s);
+      return 0;
+    case kCtrlX:
+      if (CopySelection(pane, s)) Erase(pane, s, true);
+      return 0;
+    case kCtrlV:
+      Paste(pane, s);
       return 0;
     default:
       if (c < 0x20 || c == 0x7F) return 0;  // other control characters type nothing

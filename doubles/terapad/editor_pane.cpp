@@ -206,7 +206,7 @@ LRESULT OnReplaceSel(HWND pane, PaneState& s, WPARAM wp, LPARAM lp) {
   ++s.counts[TPD_Q_REPLACESEL];
   std::string text;
   if (!ReplacementAsApplied(lp ? reinterpret_cast<const char*>(lp) : "", &text)) return 0;
-  ReplaceRange(pane, s, s.SelStart(), s.SelEnd(), text, wp != FALSE);
+  ReplaceRange(pane, s, s.SelStart(), s.SelEnd(), text, ReplacementRecorded(wp != FALSE));
   return 0;
 }
 

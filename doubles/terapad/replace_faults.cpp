@@ -14,6 +14,8 @@ bool TakeReplaceFaultArgument(const char* arg) {
     g_fault = ReplaceFault::kIgnore;
   } else if (_stricmp(arg, "/replace:wrong") == 0) {
     g_fault = ReplaceFault::kWrong;
+  } else if (_stricmp(arg, "/replace:stuck") == 0) {
+    g_fault = ReplaceFault::kStuck;
   } else {
     return false;
   }
@@ -25,9 +27,11 @@ ReplaceFault CurrentReplaceFault() { return g_fault; }
 bool ReplacementAsApplied(const char* text, std::string* out) {
   if (g_fault == ReplaceFault::kIgnore) return false;
   out->assign(text ? text : "");
-  if (g_fault == ReplaceFault::kWrong && !out->empty()) out->pop_back();
+  if ((g_fault == ReplaceFault::kWrong || g_fault == ReplaceFault::kStuck) && !out->empty()) out->pop_back();
   return true;
 }
+
+bool ReplacementRecorded(bool undoAsked) { return undoAsked && g_fault != ReplaceFault::kStuck; }
 
 void ArmEditOnRead() { g_editOnRead = true; }
 

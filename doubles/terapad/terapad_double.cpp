@@ -29,8 +29,9 @@
 //   /tobikane:<path>   the tools' program (default: Tobikane.exe beside the double)
 //   /viewer:<path>     the viewer path the tools pass with /mp (default:
 //                      Sorakane.exe beside the double)
-//   /replace:ignore, /replace:wrong  EM_REPLACESEL ignored, or applied with its
-//                      last byte dropped (replace_faults.h)
+//   /replace:ignore, /replace:wrong, /replace:stuck  EM_REPLACESEL ignored,
+//                      or applied with its last byte dropped, or that and kept
+//                      out of the undo stack (replace_faults.h)
 //
 // Windows: main window "TTeraPadMainForm" (caption "<name> - TeraPadDouble"),
 // children "TEdit" (path, top strip), "TEditor" (the pane), optionally

@@ -162,10 +162,12 @@ void StartOutlineFile() {
   g_transfer.liveOpen = live && StartInPlace();
   if (g_transfer.liveOpen) return;
   if (!live) RestoreIfMinimized(g_hMainWnd);
+  const bool keptValid = g_transfer.kept.file && g_transfer.keptAt == TreeStructureChanges();
   if (live || g_settings.keepExpansion)
-    RememberExpansion(ReadDecimal(g_transfer.fileId), &g_transfer.expansion);
+    RememberExpansion(ReadDecimal(g_transfer.fileId), &g_transfer.expansion, keptValid ? &g_transfer.kept : nullptr);
   else
     g_transfer.expansion = ExpansionNote();
+  g_transfer.kept = PlacedItems();  // the file is emptied below
   char composed[256];
   // The ID stays whole so that the node can be found again; a long name is
   // shortened instead.
@@ -216,11 +218,15 @@ void EndOutlineTransfer() {
   // placing changed the tree since its start (no removal, move or expansion
   // but the one by depth just now).
   RestoreExpansion(&g_transfer.expansion, fresh ? &g_transfer.placed : nullptr);
+  if (fresh && g_transfer.placed.file) {
+    g_transfer.kept = std::move(g_transfer.placed);
+    g_transfer.keptAt = TreeStructureChanges();
+  }
   DropPlaced();
 }
 
 bool TakeSectionLengths(const char* data, size_t length) {
-  if (!g_transfer.open) return false;
+  if (!g_transfer.open) return StoreSectionLengthsAgain(data, length);
   PlaceKeptHeadlines();
   return StoreSectionLengths(g_transfer.fileNode, g_transfer.headlines, data, length);
 }

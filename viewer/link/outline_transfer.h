@@ -44,6 +44,11 @@ struct OutlineTransferRecord {
   // end reads them without walking the tree.
   PlacedItems placed;
   int placedAt[INSERTION_LEVELS] = {};
+  // The last such list, kept after its transfer's end for the next rebuild
+  // that keeps the expansion, valid while TreeStructureChanges() is still
+  // keptAt (the items are then all there, as placed).
+  PlacedItems kept;
+  unsigned keptAt = 0;
 };
 
 // Read only: the record changes through the functions below.
@@ -56,7 +61,8 @@ void StartOutlineFile();                          // "__ReSetSTART__"
 void AddOutlineHeadline(const char* line);        // "__Headline__"
 void AddOutlineHeadlines(HDDEDATA data);          // "__HeadlineBulk__", read whole
 void EndOutlineTransfer();                        // "__ReSetEND__"
-// "__SectionLengths__": for the open transfer only (false outside one).
+// "__SectionLengths__": for the open transfer, or outside one the lengths of
+// a file's last rebuild sent again.
 bool TakeSectionLengths(const char* data, size_t length);
 
 // The tree part of start and add on the record's levels: a file node of the

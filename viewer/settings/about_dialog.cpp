@@ -11,7 +11,8 @@
 
 namespace {
 
-const char VERSION_TEXT[] = "Version3.8";
+// The project's version number, major and minor ("Version3.8").
+const char VERSION_TEXT[] = "Version" SORAKANE_VERSION_SHORT;
 
 WNDPROC g_prevLinkProc;
 

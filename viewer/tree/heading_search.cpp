@@ -3,6 +3,9 @@
 // the search started from; Enter and F3 go on to the next one; Esc closes.
 // Everything here runs from the box's own messages, never inside a link
 // transaction, and nothing is searched while a rebuild transfer is open.
+// The edit field is a Unicode window, so that Japanese arrives as typed
+// whichever way it comes (character pairs, input-method characters); the
+// text is turned into the ANSI code page for the match.
 #include <cstring>
 #include <string>
 
@@ -55,20 +58,60 @@ HTREEITEM FindAfter(HWND tree, HTREEITEM start, const std::string& needle) {
   return nullptr;
 }
 
-std::string TypedText() {
-  char text[ITEM_TEXT_SIZE] = "";
-  if (g_box) GetDlgItemTextA(g_box, IDC_SEARCH_TEXT, text, sizeof text);
-  return text;
+// At most this many UTF-16 units are typed: in the code page they take at
+// most two bytes each, so the text always fits a heading's buffer.
+constexpr int kTypedUnits = (ITEM_TEXT_SIZE - 1) / 2;
+
+// The typed text in the ANSI code page; false when a character has no form
+// there, so that no heading can hold it.
+bool TypedText(std::string* text) {
+  text->clear();
+  if (!g_box) return true;
+  wchar_t wide[kTypedUnits + 1] = L"";
+  GetDlgItemTextW(g_box, IDC_SEARCH_TEXT, wide, kTypedUnits + 1);
+  if (!wide[0]) return true;
+  char bytes[ITEM_TEXT_SIZE] = "";
+  BOOL lost = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, bytes, sizeof bytes, nullptr, &lost);
+  if (n <= 0 || lost) return false;
+  *text = bytes;
+  return true;
+}
+
+void ShowNotFound(bool notFound) {
+  if (g_box) SetDlgItemTextA(g_box, IDC_SEARCH_RESULT, notFound ? kNotFound : "");
+  if (notFound) {
+    SetStatusText(kNotFound);
+  } else if (strcmp(g_statusText, kNotFound) == 0) {
+    SetStatusText("");
+  }
 }
 
 void ShowResult(HTREEITEM found) {
   if (found) {
     g_lastFound = found;
     TreeView_SelectItem(g_hTree, found);
-    if (strcmp(g_statusText, kNotFound) == 0) SetStatusText("");
-  } else {
-    SetStatusText(kNotFound);
   }
+  ShowNotFound(!found);
+}
+
+// The dialog template's edit is an ANSI window; it is replaced by a Unicode
+// one in the same place, with the same style, font, identifier and place in
+// the tab order.
+void MakeEditUnicode(HWND box) {
+  HWND old = GetDlgItem(box, IDC_SEARCH_TEXT);
+  if (!old || IsWindowUnicode(old)) return;
+  RECT r;
+  GetWindowRect(old, &r);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+  HWND edit = CreateWindowExW(static_cast<DWORD>(GetWindowLongW(old, GWL_EXSTYLE)), L"EDIT", L"",
+                              static_cast<DWORD>(GetWindowLongW(old, GWL_STYLE)), r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, box,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SEARCH_TEXT)), g_hInst, nullptr);
+  if (!edit) return;  // the ANSI edit stays: ASCII still works
+  SetWindowPos(edit, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SendMessageW(edit, WM_SETFONT, SendMessageW(old, WM_GETFONT, 0, 0), FALSE);
+  DestroyWindow(old);
 }
 
 void SearchAsTyped() {
@@ -76,9 +119,13 @@ void SearchAsTyped() {
   // A selection the user made in between starts the search afresh there.
   HTREEITEM sel = TreeView_GetSelection(g_hTree);
   if (sel != g_lastFound) g_anchor = sel;
-  std::string needle = TypedText();
+  std::string needle;
+  if (!TypedText(&needle)) {
+    ShowNotFound(true);
+    return;
+  }
   if (needle.empty()) {
-    if (strcmp(g_statusText, kNotFound) == 0) SetStatusText("");
+    ShowNotFound(false);
     return;
   }
   ShowResult(FindAfter(g_hTree, g_anchor, needle));
@@ -86,7 +133,11 @@ void SearchAsTyped() {
 
 void SearchNext() {
   if (!g_hTree || IsBusy()) return;
-  std::string needle = TypedText();
+  std::string needle;
+  if (!TypedText(&needle)) {
+    ShowNotFound(true);
+    return;
+  }
   if (needle.empty()) return;
   HTREEITEM sel = TreeView_GetSelection(g_hTree);
   g_anchor = sel;
@@ -108,7 +159,8 @@ void PlaceBox(HWND box, HWND owner) {
 INT_PTR CALLBACK SearchBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      SendDlgItemMessageA(box, IDC_SEARCH_TEXT, EM_LIMITTEXT, ITEM_TEXT_SIZE - 1, 0);
+      MakeEditUnicode(box);
+      SendDlgItemMessageW(box, IDC_SEARCH_TEXT, EM_LIMITTEXT, kTypedUnits, 0);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -126,6 +178,8 @@ INT_PTR CALLBACK SearchBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
       if (g_box == box) g_box = nullptr;
       g_anchor = g_lastFound = nullptr;
+      // The box's message does not outlive the box.
+      if (strcmp(g_statusText, kNotFound) == 0) SetStatusText("");
       return FALSE;
   }
   return FALSE;
@@ -145,18 +199,20 @@ void OpenHeadingSearch(HWND owner) {
   HWND edit = GetDlgItem(g_box, IDC_SEARCH_TEXT);
   SetActiveWindow(g_box);
   SetFocus(edit);
-  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
 HWND HeadingSearchBox() { return g_box; }
 
-bool HeadingSearchTakesMessage(MSG* msg) {
-  if (!g_box || !msg || !(msg->hwnd == g_box || IsChild(g_box, msg->hwnd))) return false;
+bool IsHeadingSearchWindow(HWND wnd) { return g_box && wnd && (wnd == g_box || IsChild(g_box, wnd)); }
+
+bool HeadingSearchTakesMessage(MSG* msg, bool wide) {
+  if (!msg || !IsHeadingSearchWindow(msg->hwnd)) return false;
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_F3) {
     SearchNext();
     return true;
   }
-  return IsDialogMessageA(g_box, msg) != FALSE;
+  return (wide ? IsDialogMessageW(g_box, msg) : IsDialogMessageA(g_box, msg)) != FALSE;
 }
 
 void ForgetSearchItem(HTREEITEM item) {

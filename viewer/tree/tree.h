@@ -91,6 +91,10 @@ HTREEITEM CopySubtreeAfter(HTREEITEM source, HTREEITEM after, bool select);
 // keys and clicks. While the count stays the same, items known to be
 // collapsed still are, and need not be asked.
 unsigned TreeExpansionChanges();
+// Counts the messages that reach the tree and may add, remove or reorder
+// items. While the count stays the same, every item handle known is still the
+// same item at the same place.
+unsigned TreeStructureChanges();
 // lParam of WM_TREE_EXPANDRANK: the selected file was filled afresh and
 // nothing has expanded anything since, so no item below it is expanded.
 inline constexpr LPARAM EXPANDRANK_FRESH_FILE = 1;

@@ -88,7 +88,7 @@ HTREEITEM FindByKey(HWND tree, HTREEITEM file, const std::string& key) {
 
 }  // namespace
 
-void RememberExpansion(int32_t fileId, ExpansionNote* note) {
+void RememberExpansion(int32_t fileId, ExpansionNote* note, const PlacedItems* placed) {
   *note = ExpansionNote();
   HWND tree = g_hTree;
   HTREEITEM file = tree ? FindFileNode(fileId) : nullptr;
@@ -121,7 +121,10 @@ void RememberExpansion(int32_t fileId, ExpansionNote* note) {
     if (w.hasChildren) m.branches.emplace(w.key, w.expanded);
     if (selectedFile == file && w.item == selected) m.selectedKey = w.key;
   };
-  WalkChildren(tree, file, std::string(), visit);
+  if (placed && placed->file == file)
+    VisitPlaced(tree, *placed, visit);
+  else
+    WalkChildren(tree, file, std::string(), visit);
 }
 
 void RestoreExpansion(ExpansionNote* note, const PlacedItems* placed) {

@@ -26,9 +26,13 @@ struct ExpansionNote {
   std::string selectedKey;  // empty: the file node itself
 };
 
+struct PlacedItems;
 // Takes note of the file's branches and of the selection, before the file is
-// emptied. Nothing is noted when the file is not in the tree.
-void RememberExpansion(int32_t fileId, ExpansionNote* note);
+// emptied. Nothing is noted when the file is not in the tree. placed
+// (optional): the file's items as an earlier transfer placed them, when the
+// caller knows the tree's structure has not changed since; they are then read
+// in one message each instead of walked.
+void RememberExpansion(int32_t fileId, ExpansionNote* note, const PlacedItems* placed = nullptr);
 // The items a transfer placed below its file node, in the order it placed
 // them (which is the tree's order: each goes after the last item of the
 // level above); parent is the index of the item's parent in the list, -1 for

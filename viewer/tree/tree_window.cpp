@@ -13,6 +13,21 @@ WNDPROC g_prevTreeProc;
 namespace {
 
 unsigned g_expansionChanges = 0;
+unsigned g_structureChanges = 0;
+
+bool MayChangeStructure(UINT msg) {
+  switch (msg) {
+    case TVM_INSERTITEMA:
+    case TVM_INSERTITEMW:
+    case TVM_DELETEITEM:
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB:
+    case WM_TREE_FILEUP:
+    case WM_TREE_FILEDOWN:
+      return true;
+  }
+  return false;
+}
 
 bool MayChangeExpansion(UINT msg, LPARAM lParam) {
   switch (msg) {
@@ -200,8 +215,11 @@ LRESULT OnTreeAction(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 unsigned TreeExpansionChanges() { return g_expansionChanges; }
 
+unsigned TreeStructureChanges() { return g_structureChanges; }
+
 LRESULT CALLBACK TreeWndProc(HWND tree, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (MayChangeExpansion(msg, lParam)) ++g_expansionChanges;
+  if (MayChangeStructure(msg)) ++g_structureChanges;
   if (FilterTreeDrawingMessage(tree, msg, wParam)) return 0;
   switch (msg) {
     case WM_SETCURSOR:

@@ -201,6 +201,27 @@ TEST_F(EditorDouble, UndoIsOneStackForEmUndoAndCtrlZ) {
   EXPECT_EQ(PaneText(pane_), "one q!three");
 }
 
+TEST_F(EditorDouble, CtrlCXVGoThroughTheClipboard) {
+  Load("//.見出し\r\n本文", 3, 11);  // 見出し and the line break
+  SendMessageA(pane_, WM_CHAR, 0x03, 0);  // Ctrl+C
+  std::string copied;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE h = GetClipboardData(CF_TEXT);
+  const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+  if (p) copied = p;
+  if (p) GlobalUnlock(h);
+  CloseClipboard();
+  EXPECT_EQ(Show(copied), Show("見出し\r\n"));
+  SendMessageA(pane_, WM_CHAR, 0x18, 0);  // Ctrl+X
+  EXPECT_EQ(PaneText(pane_), "//.本文");
+  SendMessageA(pane_, EM_SETSEL, 7, 7);
+  SendMessageA(pane_, WM_CHAR, 0x16, 0);  // Ctrl+V at the end
+  EXPECT_EQ(Show(PaneText(pane_)), Show("//.本文見出し\r\n"));
+  EXPECT_EQ(Sel(false), 15);
+  SendMessageA(pane_, WM_CHAR, 0x1A, 0);  // the paste is one step
+  EXPECT_EQ(PaneText(pane_), "//.本文");
+}
+
 // Height of a pane line: the double draws in the default GUI font.
 int LineHeight() {
   HDC dc = GetDC(nullptr);

@@ -237,6 +237,12 @@ TEST_F(SectionMoveTest, TheTreeShowsTheNewOrderWithExpandedBranchesKept) {
     EXPECT_TRUE(i.expanded) << "an expanded branch stays expanded";
   }
   EXPECT_TRUE(found);
+  // The rebuild after the move leaves the file taking moves: the next one goes.
+  Select({"第一章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << "back in the first order: " << DoubleText(tp_);
 }
 
 // Esc ends a drag without a drop, and its release is no click; a press and
@@ -283,27 +289,52 @@ TEST_F(SectionMoveTest, RefusedDropsAndLimitsAskNothingOfTheBridge) {
   EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
 }
 
-TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextAndSaysSo) {
+TEST_F(SectionMoveTest, ADoubleThatIgnoresOrSpoilsTheReplaceLeavesTheTextOrAsksForACheck) {
   struct Fault {
     const char* arg;
     const char* says;
+    bool textBack;  // the text is as it was afterwards
   };
   const Fault faults[] = {
-      {"/replace:ignore", "受け付けませんでした"},
-      {"/replace:wrong", "取り消しました"},
+      {"/replace:ignore", "受け付けませんでした", true},
+      {"/replace:wrong", "取り消しました", true},
+      // A write that no undo takes back: the box asks the writer to check.
+      {"/replace:stuck", "確かめてください", false},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.arg);
     ASSERT_TRUE(Start(Crlf(kDoc), f.arg));
+    e2e::SetCaretLine(tp_, 4);
+    const long caret = tp_.Query(TPD_Q_SEL_START);
     Select({"第三章"});
     SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
     BridgeRun run = RunStartKey(true);
     ASSERT_TRUE(run.box.found) << run.Describe();
     EXPECT_EQ(run.box.caption, "SorakaneforTeraPadエラー");
     EXPECT_NE(run.box.text.find(f.says), std::string::npos) << run.box.text;
-    EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
+    EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), f.textBack ? 1 : 0) << DoubleText(tp_);
+    if (f.textBack) {
+      EXPECT_EQ(tp_.Query(TPD_Q_SEL_START), caret) << "the writer's caret back where it was";
+      EXPECT_EQ(tp_.Query(TPD_Q_SEL_END), caret);
+    }
     TearDown();
   }
+}
+
+// TeraPad before 0.73 hands a short text whole through one window-text read,
+// which leaves it alone: the move goes as with shared memory.
+TEST_F(SectionMoveTest, OldTeraPadWithAShortTextMovesThroughTheWindowText) {
+  ASSERT_TRUE(Start(Crlf(kDoc), "", tpdouble::kDouble072));
+  Select({"第二章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  tp_.Query(TPD_Q_RESET);
+  BridgeRun run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(DoubleText(tp_), Crlf(MoveCases()[0].after));
+  EXPECT_EQ(tp_.Query(TPD_Q_CLEAR), 0) << "no read that edits the text";
+  EXPECT_EQ(tp_.Query(TPD_Q_TRANSFER), 0);
+  SendMessageA(tp_.editor(), EM_UNDO, 0, 0);
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1);
 }
 
 // TeraPad before 0.73 gives a long text only through a read that edits it

@@ -52,14 +52,14 @@ TEST_F(ToolsLinkTest, LengthsPokedWithTheOutlineComeBackInTheCopy) {
   EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 2 4,1"));
   EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 3 12349,701"));
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_EQ(CopiedOutline(), "第一章\t12,345字\r\n　港にて\t52字\r\n第二章\t4字");
+  EXPECT_EQ(CopiedOutline(), "本.txt\t12,349字\t36枚\r\n第一章\t12,345字\t35枚\r\n　港にて\t52字\t1枚\r\n第二章\t4字\t1枚");
   EXPECT_EQ(TreeText(), "本.txt(ID_4321)\n  第一章\n    港にて\n  第二章\n") << "the tree as without lengths";
 
   // After the transfer the item is not taken any more; a sender that sends
   // no lengths leaves its file without any.
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 1,1"));
   ASSERT_TRUE(Rebuild("本.txt", "4321", {"//.第一章", "//..港にて"}));
-  EXPECT_EQ(CopiedOutline(), "第一章\r\n　港にて");
+  EXPECT_EQ(CopiedOutline(), "本.txt\r\n第一章\r\n　港にて");
 }
 
 TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
@@ -72,7 +72,7 @@ TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 5")) << "malformed";
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 5,1")) << "totals of other headlines";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_EQ(CopiedOutline(), "A") << "the mismatching totals dropped the lengths";
+  EXPECT_EQ(CopiedOutline(), "a.txt\r\nA") << "the mismatching totals dropped the lengths";
   EXPECT_TRUE(ViewerAnswers());
 }
 
@@ -94,7 +94,7 @@ TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
       EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 7,1 2,1"));
       EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 2 9,2"));
       ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-      ASSERT_EQ(CopiedOutline(), "一\t7字\r\n　二\t2字");
+      ASSERT_EQ(CopiedOutline(), "n.txt\t9字\t1枚\r\n一\t7字\t1枚\r\n　二\t2字\t1枚");
     }
     ASSERT_TRUE(Begin("n.txt", "12", lines));
     EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 5,1 3,1"));
@@ -102,7 +102,7 @@ TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
     if (c.totalsAfterEnd) {
       EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 8,2"));
     }
-    EXPECT_EQ(CopiedOutline(), "一\r\n　二");
+    EXPECT_EQ(CopiedOutline(), "n.txt\r\n一\r\n　二");
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ToolsLinkTest, OutlineCopyWaitsForTheClipboardAndSaysWhenItCannotHaveIt) 
   int unanswered = 0;
   sktest::WaitUntil([&] { return (unanswered = Answers(main) ? 0 : unanswered + 1) >= 10; }, 10000);
   CloseClipboard();
-  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "c.txt\r\n一\r\n　二"; }, 10000)) << ClipboardText();
 }
 
 // Commands are dropped while a transfer is open; the outline copy is kept
@@ -172,7 +172,7 @@ TEST_F(ToolsLinkTest, OutlineCopyAskedDuringATransferRunsWhenItEnds) {
   PostCommand(IDM_COPYOUTLINE);
   EXPECT_EQ(ClipboardText(), "前の内容") << "nothing copied while busy";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "t.txt\r\n一\r\n　二"; }, 10000)) << ClipboardText();
   // Once: a later transfer copies nothing by itself.
   ASSERT_TRUE(PutClipboardText("後の内容"));
   ASSERT_TRUE(Rebuild("t.txt", "32", {"//.三"}));
@@ -225,6 +225,95 @@ TEST_F(ToolsLinkTest, SearchBoxRunsInTheViewersMessageLoopAndClosesWithIt) {
   PostCommand(IDM_FINDHEADING);
   ASSERT_TRUE(sktest::WaitUntil([&] { return (box = sktest::FindProcessWindow("#32770", viewer_.pid())) != nullptr; },
                                 5000));
+}
+
+// Japanese reaches the box's Unicode edit as typed, in both forms a
+// keyboard or an input method delivers it from outside: character pairs of
+// the code page, and input-method characters.
+TEST_F(ToolsLinkTest, JapaneseTypedIntoTheSearchBoxFindsAHeadingAndNotFoundShowsInTheBox) {
+  ASSERT_TRUE(Rebuild("j.txt", "99", {"//.序章", "//..港にて", "//.第二章　海へ", "//..嵐の夜", "//..何?"}));
+  PostCommand(IDM_FINDHEADING);
+  HWND box = nullptr;
+  HWND edit = nullptr;
+  ASSERT_TRUE(sktest::WaitUntil(
+      [&] {
+        box = sktest::FindProcessWindow("#32770", viewer_.pid());
+        edit = box ? GetDlgItem(box, IDC_SEARCH_TEXT) : nullptr;
+        return edit != nullptr && IsWindowVisible(box);
+      },
+      5000));
+  EXPECT_TRUE(IsWindowUnicode(edit));
+  auto settle = [&] {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(viewer_.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+  };
+  auto boxSays = [&] {
+    char text[64] = "";
+    GetDlgItemTextA(box, IDC_SEARCH_RESULT, text, sizeof text);
+    return std::string(text);
+  };
+  auto clear = [&] {
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    settle();
+  };
+  struct Typing {
+    const char* name;
+    bool imeChars;        // WM_IME_CHAR (Unicode) instead of WM_CHAR pairs (code page)
+    const wchar_t* text;  // what is typed
+    const char* selected;
+  };
+  const Typing cases[] = {
+      {"character pairs", false, L"\x5D50", "嵐の夜"},             // 嵐
+      {"input-method characters", true, L"\x6E2F\x306B", "港にて"},  // 港に
+      {"pairs with a full-width space", false, L"\x3000\x6D77", "第二章　海へ"},  // 　海
+  };
+  for (const Typing& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    for (const wchar_t* w = c.text; *w; ++w) {
+      if (c.imeChars) {
+        PostMessageW(edit, WM_IME_CHAR, *w, 0);
+      } else {
+        char bytes[4] = "";
+        const int n = WideCharToMultiByte(CP_ACP, 0, w, 1, bytes, sizeof bytes, nullptr, nullptr);
+        ASSERT_EQ(n, 2);
+        PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(bytes[0]), 0);
+        PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(bytes[1]), 0);
+      }
+    }
+    // Posted messages come after any sent one: wait for the text itself.
+    std::wstring typed;
+    EXPECT_TRUE(sktest::WaitUntil(
+        [&] {
+          // (GetWindowText does not ask a window of another process.)
+          wchar_t text[32] = L"";
+          SendMessageW(edit, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
+          typed = text;
+          return typed == c.text;
+        },
+        3000));
+    if (typed != c.text) {
+      for (wchar_t w : typed) ADD_FAILURE() << "typed U+" << std::hex << static_cast<unsigned>(w);
+    }
+    EXPECT_TRUE(sktest::WaitUntil([&] { return SelectedText() == c.selected; }, 3000)) << SelectedText();
+    EXPECT_EQ(boxSays(), "");
+  }
+  // No match: said in the box itself (and in the status line, as before).
+  PostMessageW(edit, WM_IME_CHAR, 0x5C71, 0);  // 山
+  settle();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return boxSays() == "見つかりません"; }, 3000)) << boxSays();
+  EXPECT_EQ(Status(), "見つかりません");
+  // A character the code page has no form for matches nothing, not even
+  // the "?" it would become.
+  clear();
+  EXPECT_EQ(boxSays(), "");
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\x0E01"));  // Thai ko kai
+  settle();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return boxSays() == "見つかりません"; }, 3000)) << boxSays();
+  // Esc: the message goes with the box.
+  PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return !IsWindow(box); }, 3000));
+  EXPECT_TRUE(sktest::WaitUntil([&] { return Status().empty(); }, 3000)) << Status();
 }
 
 }  // namespace

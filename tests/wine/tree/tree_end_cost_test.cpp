@@ -149,4 +149,38 @@ TEST_F(EndCostTest, KeptExpansionIsTheSameReadFromTheListOrWalked) {
   g_settings.keepExpansion = 0;
 }
 
+// The note taken before a rebuild reads the file's items from the list the
+// last rebuild that kept the expansion placed, while nothing has been added
+// to or removed from the tree since; otherwise it walks the tree. Both note
+// the same.
+TEST_F(EndCostTest, ExpansionNotedFromTheLastListOrWalkedIsTheSame) {
+  const std::vector<std::string> shape = {"//.A", "//..B", "//....D", "//..B", "//...C", "//.A", "//...E",
+                                          "//..F", "//.G", "//..H", "//...I"};
+  std::string results[2];
+  for (int walked = 0; walked < 2; ++walked) {
+    g_settings.keepExpansion = 1;
+    Rebuild(shape, 2);  // kept: its list stays for the next rebuild
+    // The user opens and closes branches and selects a deep heading.
+    TreeView_Expand(g_hTree, FindByText("A"), TVE_COLLAPSE);
+    TreeView_Expand(g_hTree, FindByText("B", 1), TVE_EXPAND);
+    TreeView_Expand(g_hTree, FindByText("H"), TVE_EXPAND);
+    TreeView_SelectItem(g_hTree, FindByText("I"));
+    if (walked) {
+      // An item added and removed elsewhere: the list can no longer be trusted.
+      TVINSERTSTRUCTA ins = {};
+      ins.hParent = TVI_ROOT;
+      ins.hInsertAfter = TVI_LAST;
+      ins.item.mask = TVIF_TEXT;
+      ins.item.pszText = const_cast<char*>("other");
+      TreeView_DeleteItem(g_hTree, TreeView_InsertItem(g_hTree, &ins));
+    }
+    const std::string before = Outline(true);
+    Rebuild(shape, 2);
+    results[walked] = Outline(true);
+    EXPECT_EQ(results[walked], before) << (walked ? "walked" : "from the list");
+  }
+  EXPECT_EQ(results[0], results[1]);
+  g_settings.keepExpansion = 0;
+}
+
 }  // namespace
