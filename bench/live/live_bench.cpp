@@ -10,6 +10,8 @@
 //   added heading to the new outline (goal: 1 s at 4 MB, 2 s at 20 MB) and
 //   the caret moved into another section to its heading selected in the
 //   viewer (goal: 300 ms), beside one "/rj /nj" run on the same document;
+// - while the writer works: a body-only edit to new counts in the viewer's
+//   status line (goal: 2 s);
 // - with a double that announces its caret and edits as win events
 //   ("/announce", as a standard edit with the system caret does on Windows)
 //   and the writer elsewhere: the same two delays, paced by the events.
@@ -135,6 +137,27 @@ long FindWineServer() {
   return server;
 }
 
+// The Linux process of a Wine program whose command line holds every one of
+// the pieces (Wine shows a program's Windows command line there); 0 when
+// there is none.
+long FindUnixProcess(const std::vector<std::string>& pieces) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  long match = 0;
+  do {
+    const long pid = atol(found.cFileName);
+    if (pid <= 0) continue;
+    std::string line = ReadUnixFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    bool all = !line.empty();
+    for (const std::string& p : pieces) all = all && line.find(p) != std::string::npos;
+    if (all) match = pid;
+  } while (!match && FindNextFileA(search, &found));
+  FindClose(search);
+  return match;
+}
+
 // User and system time of a Linux process in ms (clock ticks of 10 ms).
 double UnixCpuMs(long pid) {
   if (pid <= 0) return 0;
@@ -151,6 +174,10 @@ double UnixCpuMs(long pid) {
   }
   if (fields.size() < 13) return 0;  // fields[11] utime, fields[12] stime
   return (atof(fields[11].c_str()) + atof(fields[12].c_str())) * 10.0;
+}
+
+HTREEITEM SelectedItem(HWND tree) {
+  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
 long TreeCount(HWND tree) { return static_cast<long>(SendMessageA(tree, TVM_GETCOUNT, 0, 0)); }
@@ -213,14 +240,18 @@ struct Cpu {
   double Sum() const { return editor + bridge + server; }
 };
 
+// Each program's CPU from Linux's own count (/proc) where its process is
+// found, which under Wine is the reliable one for another process (Wine's
+// GetProcessTimes of another process now and then reads 0); else from Wine.
 class Meter {
  public:
-  Meter(HANDLE editor, DWORD editorPid, HANDLE bridge, DWORD bridgePid, long server)
-      : editor_(editor), editorPid_(editorPid), bridge_(bridge), bridgePid_(bridgePid), server_(server) {}
+  Meter(HANDLE editor, DWORD editorPid, long editorUnix, HANDLE bridge, DWORD bridgePid, long bridgeUnix, long server)
+      : editor_(editor), editorPid_(editorPid), editorUnix_(editorUnix), bridge_(bridge), bridgePid_(bridgePid),
+        bridgeUnix_(bridgeUnix), server_(server) {}
   Cpu Now() const {
     Cpu c;
-    c.editor = WindowsCpuMs(editor_, editorPid_);
-    c.bridge = bridge_ ? WindowsCpuMs(bridge_, bridgePid_) : 0;
+    c.editor = editorUnix_ ? UnixCpuMs(editorUnix_) : WindowsCpuMs(editor_, editorPid_);
+    c.bridge = bridgeUnix_ ? UnixCpuMs(bridgeUnix_) : bridge_ ? WindowsCpuMs(bridge_, bridgePid_) : 0;
     c.server = UnixCpuMs(server_);
     return c;
   }
@@ -238,8 +269,10 @@ class Meter {
  private:
   HANDLE editor_;
   DWORD editorPid_;
+  long editorUnix_;
   HANDLE bridge_;
   DWORD bridgePid_;
+  long bridgeUnix_;
   long server_;
 };
 
@@ -280,17 +313,54 @@ Delays TimeEdits(const tpdouble::DoubleProcess& tp, HWND tree, std::string& text
     bool ok = sktest::WaitUntil([&] { return TreeCount(tree) == expected; }, limitMs);
     d.edits.push_back(ok ? NowMs() - start : -1);
 
-    // The caret into a section far from the last one, then back.
+    // The caret into a section far from the last one, then back. The
+    // heading's item is found first: a look at the selection alone is one
+    // message, where reading the tree would be thousands.
     const int section = i % 2 == 0 ? headings / 3 : (2 * headings) / 3;
     const size_t caret = OffsetInSection(text, section, 5);
+    const std::string title = HeadingTitle(section);
+    HTREEITEM target = nullptr;
+    for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree))
+      if (item.text == title) target = item.handle;
     if (working) WriterInput();
     start = NowMs();
     SendMessageA(tp.editor(), EM_SETSEL, caret, caret);
-    const std::string title = HeadingTitle(section);
-    ok = sktest::WaitUntil([&] { return e2e::SelectedText(tree) == title; }, limitMs);
+    ok = target && sktest::WaitUntil([&] { return SelectedItem(tree) == target; }, limitMs);
     d.carets.push_back(ok ? NowMs() - start : -1);
   }
   return d;
+}
+
+// The viewer's count part: the static child of its status bar, which shows
+// the selected heading's count.
+std::string CountPartText(HWND tree) {
+  HWND status = FindWindowExA(GetParent(tree), nullptr, STATUSCLASSNAMEA, nullptr);
+  HWND part = status ? FindWindowExA(status, nullptr, "Static", nullptr) : nullptr;
+  char text[512] = "";
+  if (part && IsWindowVisible(part)) SendMessageA(part, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// Body-only edits at the caret (no heading changes, so no rebuild goes out,
+// only the section lengths), each timed to new figures in the count part.
+std::vector<double> TimeBodyEdits(const tpdouble::DoubleProcess& tp, HWND tree, int edits, DWORD limitMs) {
+  std::vector<double> delays;
+  for (int i = 0; i < edits; ++i) {
+    const std::string before = CountPartText(tree);
+    WriterInput();
+    const double start = NowMs();
+    SendMessageA(tp.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("書き足し"));
+    const bool ok = sktest::WaitUntil(
+        [&] {
+          const std::string now = CountPartText(tree);
+          return !now.empty() && now != before;
+        },
+        limitMs);
+    delays.push_back(ok ? NowMs() - start : -1);
+    // Apart by more than the once-a-second bound, so each edit is timed alone.
+    Sleep(1200);
+  }
+  return delays;
 }
 
 void PrintDelays(const char* what, const std::vector<double>& v, double goalMs) {
@@ -315,6 +385,8 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   HWND tree = viewer.tree();
   printf("%zu MB (%zu bytes, %d headings), double %s:\n", megabytes, text.size(), headings, doubleOptions);
   HANDLE tpProcess = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, tp.pid());
+  const long editorUnix = FindUnixProcess({"TeraPadDouble.exe", file});
+  if (!editorUnix) printf("  (the double's Linux process was not found: its CPU is Wine's count)\n");
 
   // What one look's three questions cost from another process.
   {
@@ -344,7 +416,7 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   double wallMs = 0;
   Cpu without;
   if (!eventsPass) {
-    without = Meter(tpProcess, tp.pid(), nullptr, 0, server).Over(idleSeconds * 1000u, &wallMs);
+    without = Meter(tpProcess, tp.pid(), editorUnix, nullptr, 0, 0, server).Over(idleSeconds * 1000u, &wallMs);
     PrintCpu(("idle " + std::to_string(idleSeconds) + " s without live mode").c_str(), without, wallMs);
   }
 
@@ -370,7 +442,11 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   if (!eventsPass) {
     const long looks0 = tp.Query(TPD_Q_LINEINDEX);
     const long reads0 = tp.Query(TPD_Q_TRANSFER);
-    const Cpu with = Meter(tpProcess, tp.pid(), live.process(), live.pid(), server).Over(idleSeconds * 1000u, &wallMs);
+    std::string window = e2e::WindowOption(tp.mainWindow());
+    while (!window.empty() && window.back() == ' ') window.pop_back();
+    const long bridgeUnix = FindUnixProcess({"Tobikane.exe", "/lv", window});
+    const Cpu with = Meter(tpProcess, tp.pid(), editorUnix, live.process(), live.pid(), bridgeUnix, server)
+                         .Over(idleSeconds * 1000u, &wallMs);
     PrintCpu(("idle " + std::to_string(idleSeconds) + " s with live mode").c_str(), with, wallMs);
     printf("    live mode's own share: %.0f ms more than without, %.2f%% of one core\n", with.Sum() - without.Sum(),
            100.0 * (with.Sum() - without.Sum()) / wallMs);
@@ -396,6 +472,8 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
     const Delays d = TimeEdits(tp, tree, text, &items, edits, headings, true, 10000);
     PrintDelays("writer working, heading added to the new outline", d.edits, megabytes <= 4 ? 1000 : 2000);
     PrintDelays("writer working, caret into another section to its heading selected", d.carets, 300);
+    PrintDelays("writer working, body-only edit to new counts in the status line",
+                TimeBodyEdits(tp, tree, edits, 10000), 2000);
   } else {
     const Delays d = TimeEdits(tp, tree, text, &items, edits, headings, false, 10000);
     PrintDelays("writer elsewhere, announced edit to the new outline", d.edits, megabytes <= 4 ? 1000 : 2000);
