@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/count_target.h"
+#include "tests/wine/tools/section_tip_probe.h"
 #include "tests/wine/tree/tree_fixture.h"
 #include "viewer/link/link.h"
 #include "viewer/link/outline_transfer.h"
@@ -59,21 +60,6 @@ class CountingTest : public TreeTest {
   static void Select(HTREEITEM item) {
     TreeView_SelectItem(g_hTree, item);
     Pump();
-  }
-  static std::string TipAt(HTREEITEM item) {
-    RECT r = {};
-    EXPECT_TRUE(TreeView_GetItemRect(g_hTree, item, &r, TRUE));
-    SendMessageA(g_hTree, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    HWND tip = SectionTipWindow();
-    if (!tip) return "no tip window";
-    char text[256] = "";
-    TOOLINFOA ti = {};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = g_hTree;
-    ti.uId = 1;
-    ti.lpszText = text;
-    SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
-    return text;
   }
 };
 
@@ -132,7 +118,7 @@ TEST_F(CountingTest, OtherFormatsAreNamed) {
   SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0);
   Select(FindByText("第三章"));
   EXPECT_EQ(Part(), "第三章　22,778字　42×34 34枚");
-  EXPECT_EQ(TipAt(FindByText("第三章")), "本文 22,778字　空白除く 22,001字　42×34 34枚");
+  EXPECT_EQ(SectionTipAt(FindByText("第三章")), "本文 22,778字　空白除く 22,001字　42×34 34枚");
   // Two-figure lengths (an older bridge): no blank-free figure, 400-square sheets.
   StartFile("旧.txt", "77");
   AddLines({"//.古い章"});
@@ -140,7 +126,7 @@ TEST_F(CountingTest, OtherFormatsAreNamed) {
   ASSERT_TRUE(Lengths("T 1 12345,700"));
   EndOutlineTransfer();
   SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0);
-  EXPECT_EQ(TipAt(FindByText("古い章")), "本文 12,345字　400字詰め 35枚");
+  EXPECT_EQ(SectionTipAt(FindByText("古い章")), "本文 12,345字　400字詰め 35枚");
   Select(FindByText("古い章"));
   EXPECT_EQ(Part(), "古い章　12,345字　35枚");
 }
@@ -152,7 +138,7 @@ TEST_F(CountingTest, TargetShowsProgressThenExcess) {
   Select(FindFileNode(4713));
   // 2,150 rows are 107.5 sheets of 20 rows.
   EXPECT_EQ(Part(), "本.txt　40,687字　108枚　107.5 / 120枚 (89%)");
-  EXPECT_EQ(TipAt(FindFileNode(4713)), "本文 40,687字　空白除く 39,501字　400字詰め 108枚　目標 107.5 / 120枚 (89%)");
+  EXPECT_EQ(SectionTipAt(FindFileNode(4713)), "本文 40,687字　空白除く 39,501字　400字詰め 108枚　目標 107.5 / 120枚 (89%)");
   // A heading shows its own count and the file's progress.
   Select(FindByText("第一章"));
   EXPECT_EQ(Part(), "第一章　17,909字　51枚　全体 107.5 / 120枚 (89%)");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/link_names.h"
+#include "tests/wine/tools/section_tip_probe.h"
 #include "tests/wine/tree/tree_fixture.h"
 #include "viewer/link/link.h"
 #include "viewer/res/resource.h"
@@ -45,22 +46,6 @@ class ToolsTest : public TreeTest {
     ASSERT_TRUE(Lengths("H 3 4,1"));
     ASSERT_TRUE(Lengths("T 4 20000,1001"));
     EndOutlineTransfer();
-  }
-  static std::string TipAt(HTREEITEM item, WPARAM keys = 0) {
-    RECT r = {};
-    EXPECT_TRUE(TreeView_GetItemRect(g_hTree, item, &r, TRUE));
-    LPARAM point = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SendMessageA(g_hTree, WM_MOUSEMOVE, keys, point);
-    HWND tip = SectionTipWindow();
-    if (!tip) return "no tip window";
-    char text[128] = "";
-    TOOLINFOA ti = {};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = g_hTree;
-    ti.uId = 1;
-    ti.lpszText = text;
-    SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
-    return text;
   }
 };
 
@@ -164,23 +149,23 @@ TEST_F(ToolsTest, TipShowsTheLengthOfTheItemUnderTheMouse) {
   SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0);
   Pump();
 
-  EXPECT_EQ(TipAt(FindByText("第一章")), "本文 12,345字　400字詰め 35枚");
-  EXPECT_EQ(TipAt(FindByText("港にて")), "本文 52字　400字詰め 1枚");
-  EXPECT_EQ(TipAt(FindFileNode(660)), "本文 20,000字　400字詰め 51枚") << "the file's totals";
-  EXPECT_EQ(TipAt(FindByText("長さなし")), "") << "no tip of ours";
-  EXPECT_EQ(TipAt(FindFileNode(661)), "");
-  EXPECT_EQ(TipAt(FindByText("第二章")), "本文 4字　400字詰め 1枚");
-  EXPECT_EQ(TipAt(FindByText("第一章"), MK_RBUTTON), "") << "none while the right button drags";
+  EXPECT_EQ(SectionTipAt(FindByText("第一章")), "本文 12,345字　400字詰め 35枚");
+  EXPECT_EQ(SectionTipAt(FindByText("港にて")), "本文 52字　400字詰め 1枚");
+  EXPECT_EQ(SectionTipAt(FindFileNode(660)), "本文 20,000字　400字詰め 51枚") << "the file's totals";
+  EXPECT_EQ(SectionTipAt(FindByText("長さなし")), "") << "no tip of ours";
+  EXPECT_EQ(SectionTipAt(FindFileNode(661)), "");
+  EXPECT_EQ(SectionTipAt(FindByText("第二章")), "本文 4字　400字詰め 1枚");
+  EXPECT_EQ(SectionTipAt(FindByText("第一章"), MK_RBUTTON), "") << "none while the right button drags";
   EXPECT_EQ(GetWindow(SectionTipWindow(), GW_OWNER), g_hMainWnd);
 
   // The file sent again while the mouse rests on its node: the new totals.
-  ASSERT_EQ(TipAt(FindFileNode(660)), "本文 20,000字　400字詰め 51枚");
+  ASSERT_EQ(SectionTipAt(FindFileNode(660)), "本文 20,000字　400字詰め 51枚");
   StartFile("本.txt", "660");
   AddLines({"//.一"});
   ASSERT_TRUE(Lengths("H 0 7,1"));
   ASSERT_TRUE(Lengths("T 1 1234,21"));
   EndOutlineTransfer();
-  EXPECT_EQ(TipAt(FindFileNode(660)), "本文 1,234字　400字詰め 2枚");
+  EXPECT_EQ(SectionTipAt(FindFileNode(660)), "本文 1,234字　400字詰め 2枚");
 }
 
 TEST_F(ToolsTest, TipOpensOverTheItemAfterTheMouseRestsThere) {
@@ -217,7 +202,7 @@ TEST_F(ToolsTest, TipOpensOverTheItemAfterTheMouseRestsThere) {
 TEST_F(ToolsTest, TopmostStillWorksWithTheTipAndTheSearchBox) {
   FileWithLengths("660");
   SendMessageA(g_hTree, WM_TREE_EXPANDALL, 0, 0);
-  ASSERT_EQ(TipAt(FindByText("第一章")), "本文 12,345字　400字詰め 35枚");
+  ASSERT_EQ(SectionTipAt(FindByText("第一章")), "本文 12,345字　400字詰め 35枚");
   Command(IDM_FINDHEADING);
   ASSERT_TRUE(HeadingSearchBox());
   for (int round = 0; round < 2; ++round) {
