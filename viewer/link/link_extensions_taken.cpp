@@ -12,8 +12,10 @@ const unsigned kViewerTakes =
     EXT_BULK |
     EXT_LENGTHS |
     EXT_LIVE |
+    EXT_RULES |
     EXT_LIVESTATE |
     EXT_MOVES |
+    EXT_COUNTING |
     0u;
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "viewer/res/resource.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
+#include "viewer/settings/target_dialog.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
@@ -82,6 +84,12 @@ void DispatchCommand(HWND mainWnd, int command) {
       return;
     case IDM_FINDHEADING:
       OpenHeadingSearch(mainWnd);
+      return;
+    case IDM_HEADINGRULES:
+      RunModalDialog(mainWnd, "HEADINGRULES", HeadingRulesDialogProc);
+      return;
+    case IDM_SETTARGET:
+      OpenTargetDialog(mainWnd);
       return;
     case IDM_MOVESECTIONUP:
     case IDM_MOVESECTIONDOWN:
