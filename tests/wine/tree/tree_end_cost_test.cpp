@@ -42,6 +42,7 @@ std::vector<std::string> Lines(int n) {
 struct EndCost {
   long messages = 0;
   long expands = 0;
+  long startMessages = 0;  // of "__ReSetSTART__" (the note of the expansion among them)
 };
 
 class EndCostTest : public TreeTest {
@@ -62,7 +63,11 @@ class EndCostTest : public TreeTest {
     g_settings.autoExpandDepth = depth;
     SetOutlineFileId("1");
     BeginOutlineTransfer("f.txt");
+    g_treeMessages = 0;
+    g_counting = true;
     StartOutlineFile();
+    g_counting = false;
+    const long start = g_treeMessages;
     for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
     if (meddle) meddle();
     g_treeMessages = g_expands = 0;
@@ -70,7 +75,7 @@ class EndCostTest : public TreeTest {
     EndOutlineTransfer();
     g_counting = false;
     Pump();
-    return EndCost{g_treeMessages, g_expands};
+    return EndCost{g_treeMessages, g_expands, start};
   }
 };
 
@@ -181,6 +186,42 @@ TEST_F(EndCostTest, ExpansionNotedFromTheLastListOrWalkedIsTheSame) {
   }
   EXPECT_EQ(results[0], results[1]);
   g_settings.keepExpansion = 0;
+}
+
+// A rebuild that keeps the expansion, after one that kept it with nothing
+// done to the tree since, knows every item's state from its list: its note
+// asks no item of the file, and its end sends what a plain end sends (the
+// expansion by depth) and no message more an item. The outline stays the
+// user's through rebuilds one after another, the selection hidden below a
+// closed branch among them.
+TEST_F(EndCostTest, RebuildAfterAKeptOneAsksNoItemOfTheFile) {
+  const std::vector<std::string> shape = {"//.A", "//..B", "//....D", "//..B", "//...C", "//.A", "//...E",
+                                          "//..F", "//.G", "//..H", "//...I"};
+  g_settings.keepExpansion = 1;
+  Rebuild(shape, 2);
+  TreeView_Expand(g_hTree, FindByText("B", 1), TVE_EXPAND);
+  TreeView_Expand(g_hTree, FindByText("H"), TVE_EXPAND);
+  TreeView_SelectItem(g_hTree, FindByText("E"));
+  TreeView_Expand(g_hTree, FindByText("A", 1), TVE_COLLAPSE);  // E's branch closed over it
+  const std::string before = Outline(true);
+  for (int again = 0; again < 3; ++again) {
+    Rebuild(shape, 2);
+    EXPECT_EQ(Outline(true), before) << "rebuild " << again;
+  }
+  g_settings.keepExpansion = 0;
+
+  for (int n : {40, 400}) {
+    const std::vector<std::string> lines = Lines(n);
+    Rebuild(lines, 2);  // so that the plain start empties the same file as the next one
+    const EndCost plain = Rebuild(lines, 2);
+    g_settings.keepExpansion = 1;
+    Rebuild(lines, 2);
+    const EndCost next = Rebuild(lines, 2);
+    g_settings.keepExpansion = 0;
+    EXPECT_EQ(ExpandedItems(), 1 + n / 4) << n;
+    EXPECT_LE(next.startMessages, plain.startMessages + 12) << n << ": the note asked the file's items";
+    EXPECT_LE(next.messages, plain.messages + 12) << n << ": the end asked the file's items";
+  }
 }
 
 }  // namespace
