@@ -22,30 +22,33 @@ inline bool IsBlank(uint32_t code) { return code == 0x20 || code == kFullSpace; 
 // counted in a single pass.
 inline bool IsMark(uint32_t code) { return code == kRubyOpen || IsBar(code) || code == kBracketOpen; }
 
-inline uint32_t Saturated(uint32_t n) { return n == UINT32_MAX ? n : n + 1; }
+inline uint32_t Clamp(uint64_t n) { return n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n); }
 
 // Squares filled one character at a time.
 struct Layout {
-  uint32_t columns;
-  LineCount count;
-  uint32_t column = 0;  // squares used in the current row; 0 before the first
+  uint64_t columns;
+  uint64_t characters = 0, blanks = 0, rows = 0;
+  uint64_t column = 0;  // squares used in the current row; 0 before the first
 
   void Put(uint32_t code) {
-    count.characters = Saturated(count.characters);
-    if (!IsBlank(code)) count.blankless = Saturated(count.blankless);
-    if (count.rows == 0) {
-      count.rows = 1;
+    ++characters;
+    if (IsBlank(code)) ++blanks;
+    if (rows == 0) {
+      rows = 1;
       column = 1;
     } else if (column < columns) {
       ++column;
     } else if (!HangsAtRowEnd(code)) {
-      count.rows = Saturated(count.rows);
+      ++rows;
       column = 1;
     }
     // A hanging character shares the full row's last square.
   }
-  LineCount Done() {
-    if (count.rows == 0) count.rows = 1;
+  LineCount Done() const {
+    LineCount count;
+    count.characters = Clamp(characters);
+    count.blankless = Clamp(characters - blanks);
+    count.rows = rows == 0 ? 1 : Clamp(rows);
     return count;
   }
 };
@@ -135,9 +138,9 @@ LineCount ManuscriptCounter::CountLine(const char* line, size_t len) {
     }
   }
   LineCount count;
-  count.characters = characters > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(characters);
-  count.blankless = characters - blanks > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(characters - blanks);
-  count.rows = rows > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(rows);
+  count.characters = Clamp(characters);
+  count.blankless = Clamp(characters - blanks);
+  count.rows = Clamp(rows);
   return count;
 }
 
@@ -152,29 +155,36 @@ LineCount ManuscriptCounter::CountLine(const char* line, size_t len) {
 // short list and a line full of marks is still counted in n log n.
 LineCount ManuscriptCounter::CountMarkedLine(const char* line, size_t len) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
-  m_codes.clear();
-  m_codes.reserve(len);
+  // Sized once for the longest line met, then written in place.
+  if (m_codes.size() < len) m_codes.resize(len);
+  uint32_t* codes = m_codes.data();
   for (int kind = 0; kind < MARK_KINDS; ++kind) m_marks[kind].clear();
+  size_t n = 0;
   for (size_t i = 0; i < len;) {
-    uint32_t code = p[i];
-    if (IsLead(p[i]) && i + 1 < len) {
+    const unsigned char b = p[i];
+    uint32_t code = b;
+    if (IsLead(b) && i + 1 < len) {
       code = code << 8 | p[i + 1];
       i += 2;
     } else {
       ++i;
     }
-    const uint32_t at = static_cast<uint32_t>(m_codes.size());
-    if (code == kRubyOpen) m_marks[MARK_OPEN].push_back(at);
-    if (code == kRubyClose) {
-      if (!m_marks[MARK_CLOSE].empty() && m_marks[MARK_CLOSE].back() + 1 == at) m_marks[MARK_DOUBLE].push_back(at - 1);
-      m_marks[MARK_CLOSE].push_back(at);
+    codes[n] = code;
+    // Every mark is 0x81xx or the half-width bar.
+    if (b == 0x81 || b == '|') {
+      const uint32_t at = static_cast<uint32_t>(n);
+      if (code == kRubyOpen) m_marks[MARK_OPEN].push_back(at);
+      if (code == kRubyClose) {
+        if (!m_marks[MARK_CLOSE].empty() && m_marks[MARK_CLOSE].back() + 1 == at)
+          m_marks[MARK_DOUBLE].push_back(at - 1);
+        m_marks[MARK_CLOSE].push_back(at);
+      }
+      if (code == kBracketClose) m_marks[MARK_BRACKET].push_back(at);
+      if (IsBar(code)) m_marks[MARK_BAR].push_back(at);
     }
-    if (code == kBracketClose) m_marks[MARK_BRACKET].push_back(at);
-    if (IsBar(code)) m_marks[MARK_BAR].push_back(at);
-    m_codes.push_back(code);
+    ++n;
   }
-  const size_t n = m_codes.size();
-  const uint32_t* c = m_codes.data();
+  const uint32_t* c = codes;
   // The first position at or after from holding that kind, n when none.
   auto Next = [&](int kind, size_t from) -> size_t {
     const std::vector<uint32_t>& list = m_marks[kind];
@@ -182,7 +192,7 @@ LineCount ManuscriptCounter::CountMarkedLine(const char* line, size_t len) {
     return it == list.end() ? n : *it;
   };
 
-  Layout layout{m_rules.columns, LineCount()};
+  Layout layout{m_rules.columns};
   size_t i = 0;
   while (i < n) {
     const uint32_t x = c[i];

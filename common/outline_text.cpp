@@ -20,6 +20,10 @@ std::string ComposeOutlineText(const std::vector<OutlineLine>& lines) {
     if (l.hasLength) {
       out += '\t';
       out += CharacterCountText(l.characters);
+      if (l.hasSheets) {
+        out += '\t';
+        out += SheetsText(l.rows, l.rules);
+      }
     }
   }
   return out;

@@ -151,6 +151,18 @@ void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax&
   out->sections.assign(headlines.size(), SectionLength());
 
   OpenSections open;
+  // The body lines since the last heading line: the open sections change
+  // only at a heading line, so the run is added to each of them there.
+  uint64_t runCharacters = 0, runBlankless = 0, runRows = 0;
+  auto Flush = [&] {
+    SectionLength run;
+    run.characters = runCharacters > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(runCharacters);
+    run.blankless = runBlankless > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(runBlankless);
+    run.rows = runRows > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(runRows);
+    Add(&out->total, run);
+    for (int d = 0; d < open.depth; ++d) Add(&out->sections[open.index[d]], run);
+    runCharacters = runBlankless = runRows = 0;
+  };
   size_t next = 0;  // the first headline not yet met
   size_t pos = 0;
   while (pos < length) {
@@ -162,20 +174,19 @@ void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax&
     bool headingLine = false;
     for (; next < headlines.size() && headlines[next].offset < after; ++next) {
       if (headlines[next].rank < 1) continue;
+      if (!headingLine) Flush();
       headingLine = true;
       open.Open(next, headlines[next].rank);
     }
     if (!headingLine) {
       const LineCount counted = counter.CountLine(text + pos, end - pos);
-      SectionLength line;
-      line.characters = counted.characters;
-      line.blankless = counted.blankless;
-      line.rows = counted.rows;
-      Add(&out->total, line);
-      for (int d = 0; d < open.depth; ++d) Add(&out->sections[open.index[d]], line);
+      runCharacters += counted.characters;
+      runBlankless += counted.blankless;
+      runRows += counted.rows;
     }
     pos = after;
   }
+  Flush();
 }
 
 std::vector<std::string> EncodeSectionLengths(const OutlineLengths& lengths, size_t maxBytes, bool counted) {

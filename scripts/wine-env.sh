@@ -326,14 +326,19 @@ sk_slot_alive() {
 # and a fresh wineserver, so that the next test in the slot finds no viewer
 # or DDE service of the last and a display that answers.
 sk_slot_reset() {
-  local dir="$SK_SLOTS_DIR/$1" old
+  local dir="$SK_SLOTS_DIR/$1" old log="$SK_SLOTS_DIR/$1/reset.log"
   old="$(cat "$dir/wineserver.pid" 2>/dev/null)"
+  # Each step with its time, for a reset that does not come back.
+  echo "$(date +%T.%N | cut -c1-12) reset: ending the programs and server $old" >> "$log"
   WINEPREFIX="$dir/prefix" wineserver -k >/dev/null 2>&1 </dev/null
   sk_end_pids "$old:wineserver"
   if ! sk_pid_alive "$dir/xvfb.pid" Xvfb; then
+    echo "$(date +%T.%N | cut -c1-12) reset: starting an X server" >> "$log"
     sk_xvfb_into "$dir/display" "$dir/xvfb.pid" || return 1
   fi
-  sk_slot_server "$1"
+  echo "$(date +%T.%N | cut -c1-12) reset: starting the server on $(cat "$dir/display")" >> "$log"
+  sk_slot_server "$1" || return 1
+  echo "$(date +%T.%N | cut -c1-12) reset: done" >> "$log"
 }
 
 # Ends the programs, wineservers and displays of the slots (by the pids

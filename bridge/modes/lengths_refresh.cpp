@@ -20,7 +20,8 @@ bool SameLengths(const OutlineLengths& a, const OutlineLengths& b) {
 
 void CLengthsRefresh::NoteRebuild(const OutlineTransferResult& result) {
   m_changed = false;
-  m_have = result.lengthsSent;
+  // Only a viewer that names counting takes lengths outside a rebuild.
+  m_have = result.lengthsSent && (result.extensions & EXT_COUNTING);
   if (m_have) m_last = result.lengths;
   m_sentAt = GetTickCount();
 }
@@ -28,21 +29,35 @@ void CLengthsRefresh::NoteRebuild(const OutlineTransferResult& result) {
 bool CLengthsRefresh::Due() const { return m_changed && GetTickCount() - m_sentAt >= LENGTHS_EVERY_MS; }
 
 bool CLengthsRefresh::SendIfChanged(const HeadingSyntax& syntax, const std::string& text, const std::string& fileId) {
-  CLinkLock lock;
-  if (!lock.Held() && !lock.Unavailable()) return true;  // busy: tried again at the next look
-  CDdeClient& client = ViewerClient();
-  if (!client.Connect()) return true;
-  bool ok = true;
   m_changed = false;
   // Only a viewer that took the lengths of the rebuild can take them again.
-  if (m_have && (ViewerExtensions(client) & EXT_COUNTING)) {
-    OutlineLengths now;
-    if (CountSectionLengths(client, syntax, text.data(), text.size(), &now) && !SameLengths(now, m_last)) {
-      ok = SendSectionLengthsAgain(client, fileId, now);
-      m_sentAt = GetTickCount();
-      if (ok) m_last = std::move(now);
-      m_have = ok;
-    }
+  if (!m_have || syntax.rankChars.empty() || syntax.marker.empty()) return true;
+  // Counted here first by the rules of the last lengths: a caret move, or an
+  // edit that counts the same, costs the viewer nothing.
+  OutlineLengths now;
+  ComputeSectionLengths(text.data(), text.size(), syntax, &now, m_last.rules);
+  if (SameLengths(now, m_last)) return true;
+
+  CLinkLock lock;
+  if (!lock.Held() && !lock.Unavailable()) {
+    m_changed = true;  // busy: tried again at the next look
+    return true;
+  }
+  CDdeClient& client = ViewerClient();
+  if (!client.Connect()) {
+    m_changed = true;
+    return true;
+  }
+  bool ok = true;
+  if (!(ViewerExtensions(client) & EXT_COUNTING)) {
+    m_have = false;  // a viewer that cannot take them is not asked again
+  } else {
+    // The writer may have chosen another format meanwhile.
+    CountSectionLengths(client, syntax, text.data(), text.size(), &now);
+    ok = SendSectionLengthsAgain(client, fileId, now);
+    m_sentAt = GetTickCount();
+    if (ok) m_last = std::move(now);
+    m_have = ok;
   }
   client.Disconnect();
   return ok;

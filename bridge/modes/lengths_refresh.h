@@ -22,10 +22,12 @@ class CLengthsRefresh {
   // True when a changed text waits and a second has passed since the last
   // lengths went out.
   bool Due() const;
-  // Counts the text and sends its lengths when they differ from the last
-  // ones sent, under the link lock. False when the viewer refused them (its
-  // tree no longer holds that rebuild's headlines): a rebuild is needed.
-  // Nothing is due afterwards either way, until the next change.
+  // Counts the text and, when its lengths differ from the last ones sent,
+  // sends them under the link lock (counted again by the viewer's rules of
+  // the moment). False when the viewer refused them (its tree no longer holds
+  // that rebuild's headlines): a rebuild is needed. Nothing is due
+  // afterwards, until the next change (or, when the link was busy, the next
+  // look).
   bool SendIfChanged(const HeadingSyntax& syntax, const std::string& text, const std::string& fileId);
 
  private:

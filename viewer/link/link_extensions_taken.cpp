@@ -14,6 +14,7 @@ const unsigned kViewerTakes =
     EXT_LIVE |
     EXT_LIVESTATE |
     EXT_MOVES |
+    EXT_COUNTING |
     0u;
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/link_names.h"
 #include "common/text_rules.h"
 #include "viewer/link/link.h"
+#include "viewer/settings/counting_settings.h"
 #include "viewer/link/live_items.h"
 #include "viewer/res/resource.h"
 #include "viewer/settings/settings.h"
@@ -86,6 +87,7 @@ std::string AnswerRequest(const char* item) {
     NoteExtensionsAsked();
     return LinkExtensionsAnswer();
   }
+  if (strcmp(item, ITEM_COUNTING) == 0) return CountRulesText(g_countRules);
   std::string answer;
   if (AnswerSectionMoveRequest(item, &answer)) return answer;
   if (strcmp(item, ITEM_REQUEST) == 0) {

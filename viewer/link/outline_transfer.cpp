@@ -236,7 +236,7 @@ void EndOutlineTransfer() {
 }
 
 bool TakeSectionLengths(const char* data, size_t length) {
-  if (!g_transfer.open) return false;
+  if (!g_transfer.open) return StoreSectionLengthsAgain(data, length);
   PlaceKeptHeadlines();
   return StoreSectionLengths(g_transfer.fileNode, g_transfer.headlines, data, length);
 }

@@ -61,7 +61,8 @@ void StartOutlineFile();                          // "__ReSetSTART__"
 void AddOutlineHeadline(const char* line);        // "__Headline__"
 void AddOutlineHeadlines(HDDEDATA data);          // "__HeadlineBulk__", read whole
 void EndOutlineTransfer();                        // "__ReSetEND__"
-// "__SectionLengths__": for the open transfer only (false outside one).
+// "__SectionLengths__": for the open transfer, or outside one the lengths of
+// a file's last rebuild sent again.
 bool TakeSectionLengths(const char* data, size_t length);
 
 // The tree part of start and add on the record's levels: a file node of the

@@ -85,3 +85,14 @@
 /* Heading search box */
 #define IDC_SEARCH_TEXT 250
 #define IDC_SEARCH_RESULT 251
+
+/* Target and counting dialog */
+#define IDC_TGT_FILE 260
+#define IDC_TGT_NONE 261
+#define IDC_TGT_SHEETS 262
+#define IDC_TGT_CHARS 263
+#define IDC_TGT_AMOUNT 264
+#define IDC_TGT_FORMAT 265
+#define IDC_TGT_COLUMNS 266
+#define IDC_TGT_ROWS 267
+#define IDC_TGT_SKIPRUBY 268

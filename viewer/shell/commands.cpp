@@ -7,6 +7,7 @@
 
 #include "viewer/res/resource.h"
 #include "viewer/settings/settings.h"
+#include "viewer/settings/target_dialog.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
@@ -82,6 +83,9 @@ void DispatchCommand(HWND mainWnd, int command) {
       return;
     case IDM_FINDHEADING:
       OpenHeadingSearch(mainWnd);
+      return;
+    case IDM_SETTARGET:
+      OpenTargetDialog(mainWnd);
       return;
     case IDM_MOVESECTIONUP:
     case IDM_MOVESECTIONDOWN:

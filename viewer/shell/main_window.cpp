@@ -10,12 +10,14 @@
 #include "hikite/hikite.h"
 #include "viewer/link/link.h"
 #include "viewer/res/resource.h"
+#include "viewer/settings/counting_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/commands.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/section_move.h"
 #include "viewer/tree/tree.h"
+#include "viewer/tree/count_status.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
@@ -115,6 +117,7 @@ void CreateStatusLine(HWND hwnd) {
   g_hStatus = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM | SBARS_SIZEGRIP, "", hwnd, IDC_STATUS);
   if (!g_hStatus) return;
   SendMessageA(g_hStatus, SB_SIMPLE, TRUE, 0);
+  CreateCountPart(g_hStatus);
 
   g_hStatusTip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
@@ -168,6 +171,7 @@ LRESULT OnCreate(HWND hwnd) {
   LocateSettingsFile();
   RECT r;
   LoadSettings(&r);
+  LoadCountingSettings();
   MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
@@ -201,6 +205,7 @@ void OnSize(WPARAM wParam, LPARAM lParam) {
     PlaceToolbarTips();
   }
   if (g_hStatus) SendMessageA(g_hStatus, WM_SIZE, wParam, lParam);
+  PlaceCountPart();
   RECT tb = {}, sb = {};
   if (g_hToolbar) GetWindowRect(g_hToolbar, &tb);
   if (g_hStatus) GetWindowRect(g_hStatus, &sb);
@@ -255,6 +260,8 @@ LRESULT OnNotify(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (hdr && hdr->hwndFrom == g_hTree && hdr->code == TVN_DELETEITEMA) {
     OutlineItemRemoved(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemOld.hItem);
   }
+  if (hdr && hdr->hwndFrom == g_hTree && (hdr->code == TVN_SELCHANGEDA || hdr->code == TVN_SELCHANGEDW))
+    UpdateCountPart();
   return DefWindowProcA(hwnd, WM_NOTIFY, wParam, lParam);
 }
 

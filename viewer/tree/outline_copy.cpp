@@ -1,38 +1,55 @@
-// Command 440: the selected file's outline as text on the clipboard, in the
-// ANSI code page and as UTF-16.
+// Command 440: the outline as the writer sees it, as text on the clipboard in
+// the ANSI code page and as UTF-16: a first line with the file's name and
+// totals, then the selected item and what is shown below it. A collapsed
+// heading gives its own line but not the lines under it, so that chapters can
+// be copied without their sections; a selected item that is itself collapsed
+// gives everything below it.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/outline_text.h"
 #include "viewer/shell/shell.h"
+#include "viewer/settings/counting_settings.h"
 #include "viewer/tree/tree.h"
 #include "viewer/tree/tree_tools.h"
 
 namespace {
 
-// Text and dummy mark in one message: under Wine every message that names an
-// item looks for it among all items, which a long outline feels.
-void ReadLine(HWND tree, HTREEITEM item, OutlineLine* line) {
-  TreeItem read;
-  if (!ReadTreeItem(tree, item, ITEM_TEXT | ITEM_DATA, &read)) return;
-  line->dummy = read.IsDummy();
-  if (!line->dummy) line->text = read.text;
+// Text, dummy mark and expansion in one message: under Wine every message
+// that names an item looks for it among all items, which a long outline feels.
+struct OutlineCopyContext {
+  HWND tree;
+  CountRules rules;     // the file's
+  bool known = false;    // the file has lengths at all
+  std::vector<OutlineLine>* out;
+};
+
+void AddLength(const OutlineCopyContext& c, HTREEITEM item, OutlineLine* line) {
+  SectionLength length;
+  if (!FindSectionLength(item, &length)) return;
+  line->hasLength = true;
+  line->characters = length.characters;
+  line->hasSheets = c.known;
+  line->rows = length.rows;
+  line->rules = c.rules;
 }
 
-void CollectLines(HWND tree, HTREEITEM first, int depth, std::vector<OutlineLine>* out) {
-  for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
-    OutlineLine line;
-    line.depth = depth;
-    ReadLine(tree, item, &line);
-    SectionLength length;
-    if (FindSectionLength(item, &length)) {
-      line.hasLength = true;
-      line.characters = length.characters;
-    }
-    out->push_back(line);
-    CollectLines(tree, TreeView_GetChild(tree, item), depth + 1, out);
+// The item's line and, when it is expanded (or every line is asked for),
+// its children's.
+void CollectLine(const OutlineCopyContext& c, HTREEITEM item, int depth, bool all) {
+  OutlineLine line;
+  line.depth = depth;
+  TreeItem read;
+  if (ReadTreeItem(c.tree, item, ITEM_TEXT | ITEM_DATA | ITEM_EXPANDED, &read)) {
+    line.dummy = read.IsDummy();
+    if (!line.dummy) line.text = read.text;
   }
+  AddLength(c, item, &line);
+  c.out->push_back(line);
+  if (!all && !read.expanded) return;
+  for (HTREEITEM child = TreeView_GetChild(c.tree, item); child; child = TreeView_GetNextSibling(c.tree, child))
+    CollectLine(c, child, depth + 1, all);
 }
 
 HGLOBAL GlobalCopy(const void* data, size_t size) {
@@ -104,7 +121,21 @@ void CopyOutline(HWND owner) {
     return;
   }
   std::vector<OutlineLine> lines;
-  CollectLines(g_hTree, TreeView_GetChild(g_hTree, file), 1, &lines);
+  OutlineCopyContext c{g_hTree, CountRules(), false, &lines};
+  c.known = FindFileCounting(file, &c.rules, nullptr);
+  OutlineLine first;
+  first.text = FileNameOfNode(g_hTree, file);
+  AddLength(c, file, &first);
+  lines.push_back(first);
+  TreeItem selected;
+  ReadTreeItem(g_hTree, sel, ITEM_EXPANDED, &selected);
+  const bool all = !selected.expanded;
+  if (sel == file) {
+    for (HTREEITEM child = TreeView_GetChild(g_hTree, file); child; child = TreeView_GetNextSibling(g_hTree, child))
+      CollectLine(c, child, 1, all);
+  } else {
+    CollectLine(c, sel, 1, all);
+  }
   // The clipboard keeps what it held before: the writer must not paste that
   // believing it is the outline.
   switch (PutOnClipboard(owner, ComposeOutlineText(lines))) {

@@ -6,6 +6,7 @@
 
 #include "common/text_rules.h"
 #include "viewer/shell/shell.h"
+#include "viewer/tree/count_status.h"
 #include "viewer/tree/live_files.h"
 #include "viewer/tree/tree_tools.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 HWND g_tip;
 HTREEITEM g_tipItem;
-char g_tipText[96];  // the longest tip holds the live mark and two ten-digit numbers
+char g_tipText[256];  // counts, the format, a target's progress and the live mark
 
 void ToolInfo(HWND tree, TOOLINFOA* ti) {
   *ti = TOOLINFOA();
@@ -67,7 +68,7 @@ void TrackSectionTip(HWND tree, WPARAM keys, LPARAM point) {
   TOOLINFOA ti;
   ToolInfo(tree, &ti);
   std::string text;
-  if (item && FindSectionLength(item, &length)) text = SectionTipText(length);
+  if (item && FindSectionLength(item, &length)) text = CountTipTextOf(tree, item);
   if (IsLiveFileNode(tree, item)) text = LiveTipText(text);
   if (!text.empty()) {
     CopyBounded(g_tipText, sizeof g_tipText, text.c_str());

@@ -25,7 +25,15 @@ void ToolsItemRemoved(HTREEITEM item);
 // bytes) for the open transfer's file; false when it is malformed or its
 // totals do not count the transfer's headlines (its lengths are then dropped).
 bool StoreSectionLengths(HTREEITEM file, const std::vector<HTREEITEM>& items, const char* data, size_t length);
+// The same item outside a transfer (a viewer that names "counting"): "F <file
+// ID>" opens lengths sent again for the headlines of that file's last
+// rebuild, its H and T pokes follow. False when the file has no such
+// rebuild any more (an item of it has gone) or a poke does not fit.
+bool StoreSectionLengthsAgain(const char* data, size_t length);
 bool FindSectionLength(HTREEITEM item, SectionLength* out);
+// How the file's lengths were counted (format, ruby) and whether the
+// blank-free figure is known; false for a file without lengths.
+bool FindFileCounting(HTREEITEM file, CountRules* rules, bool* counted);
 // A file move copies items: the copy takes the original's length.
 void CarrySectionLength(HTREEITEM from, HTREEITEM to);
 

@@ -12,6 +12,7 @@ DWORD g_instance = 0;
 HSZ g_service = nullptr;
 HSZ g_topic = nullptr;
 HSZ g_viewerTopic = nullptr;
+HSZ g_countingTopic = nullptr;
 std::string g_pokeLog;
 std::string g_pokeSizes;
 std::string g_lastPoke = "none";
@@ -51,10 +52,13 @@ HDDEDATA Reply(HSZ item, UINT format, const std::string& bytes) {
 HDDEDATA OnRequest(HSZ topic, HSZ item, UINT format) {
   const std::string name = ItemName(item);
   // As the link protocol answers a name without digits: not registered.
+  const bool counting = DdeCmpStringHandles(topic, g_countingTopic) == 0;
   if (name == "__SorakaneExtensions__") {
     const bool asViewer = DdeCmpStringHandles(topic, g_viewerTopic) == 0;
+    if (counting) return Reply(item, format, std::string("bulk lengths live counting") + '\0');
     return Reply(item, format, std::string(asViewer ? "__NOFILE__" : "bulk lengths live") + '\0');
   }
+  if (name == "__SorakaneCounting__" && counting) return Reply(item, format, std::string(FIXTURE_COUNTING_RULES) + '\0');
   if (name == "stall") {
     HANDLE stalled = CreateEventA(nullptr, TRUE, FALSE, FIXTURE_STALLED_EVENT);
     if (stalled) {
@@ -90,7 +94,10 @@ HDDEDATA CALLBACK ServerCallback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hs
   switch (type) {
     case XTYP_CONNECT:
       return reinterpret_cast<HDDEDATA>(
-          DdeCmpStringHandles(hsz1, g_topic) == 0 || DdeCmpStringHandles(hsz1, g_viewerTopic) == 0 ? TRUE : FALSE);
+          DdeCmpStringHandles(hsz1, g_topic) == 0 || DdeCmpStringHandles(hsz1, g_viewerTopic) == 0 ||
+                  DdeCmpStringHandles(hsz1, g_countingTopic) == 0
+              ? TRUE
+              : FALSE);
     case XTYP_REQUEST:
       return OnRequest(hsz1, hsz2, format);
     case XTYP_POKE: {
@@ -126,7 +133,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   g_service = DdeCreateStringHandleA(g_instance, FIXTURE_SERVICE, CP_WINANSI);
   g_topic = DdeCreateStringHandleA(g_instance, FIXTURE_TOPIC, CP_WINANSI);
   g_viewerTopic = DdeCreateStringHandleA(g_instance, FIXTURE_VIEWER_TOPIC, CP_WINANSI);
-  if (!g_service || !g_topic || !g_viewerTopic || !DdeNameService(g_instance, g_service, nullptr, DNS_REGISTER)) return 2;
+  g_countingTopic = DdeCreateStringHandleA(g_instance, FIXTURE_COUNTING_TOPIC, CP_WINANSI);
+  if (!g_service || !g_topic || !g_viewerTopic || !g_countingTopic || !DdeNameService(g_instance, g_service, nullptr, DNS_REGISTER)) return 2;
 
   SetTimer(nullptr, 0, 120000, nullptr);
   MSG msg;
@@ -142,6 +150,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   DdeFreeStringHandle(g_instance, g_service);
   DdeFreeStringHandle(g_instance, g_topic);
   DdeFreeStringHandle(g_instance, g_viewerTopic);
+  DdeFreeStringHandle(g_instance, g_countingTopic);
   DdeUninitialize(g_instance);
   return 0;
 }

@@ -32,3 +32,9 @@ inline constexpr unsigned long FIXTURE_STALL_MS = 30000;
 // only to the link protocol: it acknowledges the protocol's own pokes and
 // refuses every other one (all recorded in the log).
 inline constexpr char FIXTURE_VIEWER_TOPIC[] = "DazaRIR";
+
+// On the topic FIXTURE_COUNTING_TOPIC it stands for a viewer that names the
+// "counting" extension too ("bulk lengths live counting") and wants lengths
+// counted as FIXTURE_COUNTING_RULES says; pokes as on FIXTURE_TOPIC.
+inline constexpr char FIXTURE_COUNTING_TOPIC[] = "Counting";
+inline constexpr char FIXTURE_COUNTING_RULES[] = "42x34 0";

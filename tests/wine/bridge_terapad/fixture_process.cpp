@@ -14,8 +14,13 @@ bool FixtureServer::Start(std::string* error) {
     *error = "cannot start " + program;
     return false;
   }
-  if (!sktest::WaitUntil([] { return sktest::CanConnect(FIXTURE_SERVICE, FIXTURE_TOPIC); }, 15000)) {
-    *error = "the fixture server does not answer";
+  // Generous: on two loaded cores shared by eight slots a program start
+  // alone can take seconds.
+  if (!sktest::WaitUntil([] { return sktest::CanConnect(FIXTURE_SERVICE, FIXTURE_TOPIC); }, 30000)) {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    *error = code == STILL_ACTIVE ? std::string("the fixture server runs but does not answer")
+                                  : "the fixture server ended with code " + std::to_string(code);
     return false;
   }
   return true;

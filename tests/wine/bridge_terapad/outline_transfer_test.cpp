@@ -9,6 +9,7 @@
 
 #include "bridge/modes/modes.h"
 #include "bridge/modes/outline_transfer.h"
+#include "bridge/modes/section_lengths_send.h"
 #include "bridge/terapad/dde_client.h"
 #include "common/link_names.h"
 #include "tests/wine/bridge_terapad/dde_fixture_server.h"
@@ -283,7 +284,43 @@ TEST(OutlineTransfer, SectionLengthsFollowTheHeadlinesOnlyForAViewerThatTakesExt
   PostMessageA(viewer.mainWindow(), WM_COMMAND, 440, 0);
   std::string copied;
   EXPECT_TRUE(sktest::WaitUntil([&] { return !(copied = ClipboardText()).empty(); }, 5000));
-  EXPECT_EQ(copied, "一\t28字\r\n　二\t25字\r\n三\t1字") << TreeDetail(viewer.tree());
+  EXPECT_EQ(copied, "s.txt\t30字\t1枚\r\n一\t28字\t1枚\r\n　二\t25字\t1枚\r\n三\t1字\t1枚") << TreeDetail(viewer.tree());
+}
+
+// A viewer that names "counting" gets lengths counted as it asks (here 42
+// squares a row, ruby kept as raw characters), in the counted form with the
+// blank-free figure and the format; lengths sent again open with the file's
+// ID. A viewer that does not name it never gets either. Counted by hand: 一
+// holds ｜親《おや》 (6 raw characters) and 40 x, 46 characters on two
+// 42-square rows; 二 holds 「　あ い」, 4 characters, 2 without blanks.
+TEST(OutlineTransfer, CountedLengthsOnlyForAViewerThatNamesCounting) {
+  FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  const std::string text = "//.一\r\n｜親《おや》" + std::string(40, 'x') + "\r\n//.二\r\n　あ い\r\n";
+  EXPECT_NE(Transfer(FIXTURE_SERVICE, FIXTURE_TOPIC, "c.txt", "5", text).extensions, 0u);
+  OutlineTransferResult counted = Transfer(FIXTURE_SERVICE, FIXTURE_COUNTING_TOPIC, "c.txt", "5", text);
+  EXPECT_TRUE(counted.lengthsSent);
+  {
+    CDdeClient plain(FIXTURE_SERVICE, FIXTURE_TOPIC);
+    ASSERT_EQ(plain.Connect(), 1);
+    EXPECT_FALSE(SendSectionLengthsAgain(plain, "5", counted.lengths)) << "not to a viewer without counting";
+    plain.Disconnect();
+    CDdeClient client(FIXTURE_SERVICE, FIXTURE_COUNTING_TOPIC);
+    ASSERT_EQ(client.Connect(), 1);
+    EXPECT_TRUE(SendSectionLengthsAgain(client, "5", counted.lengths));
+    client.Disconnect();
+  }
+  std::vector<std::string> lengths;
+  for (const Poke& p : PokeLog(true))
+    if (p.item == ITEM_SECTIONLENGTHS) lengths.push_back(p.bytes.substr(0, p.bytes.find('\0')));
+  const std::vector<std::string> want = {
+      // raw characters on 20-square rows, as the first lengths were counted
+      // for a viewer without counting: ruby left out, 41 characters, 3 rows
+      "H 0 41,3 4,1", "T 2 45,4",
+      "H 0 46,2,46 4,1,2", "T 2 50,3,48 42x34 0",
+      "F 5", "H 0 46,2,46 4,1,2", "T 2 50,3,48 42x34 0"};
+  EXPECT_EQ(lengths, want);
 }
 
 TEST(OutlineTransfer, SectionLengthsOfALongOutlineGoInBoundedPokes) {

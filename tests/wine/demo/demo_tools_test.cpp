@@ -43,6 +43,17 @@ std::string PaneText(HWND pane) {
   return text;
 }
 
+// Height of a pane line: the double draws in the default GUI font.
+int LineHeight() {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight + tm.tmExternalLeading;
+}
+
 // Typed into the pane as the keyboard delivers it to an ANSI window: one
 // WM_CHAR per byte, Shift_JIS characters as two.
 void Type(HWND pane, const std::string& sjis) {
@@ -117,7 +128,7 @@ TEST_F(DemoTools, HeadingTypedInTheStandInReachesTheViewerByTheRebuildKey) {
   EXPECT_EQ(tp_.Query(TPD_Q_TOOL_RUNS), 2);
 }
 
-TEST_F(DemoTools, ClickOnAHeadingInTheViewerMovesTheStandInsCaret) {
+TEST_F(DemoTools, ClickOnAHeadingInTheViewerMovesTheStandInsCaretAndF6SelectsTheCaretsHeading) {
   ASSERT_NO_FATAL_FAILURE(StartDouble("//.一\r\n本文\r\n//..二\r\n本文\r\n//.三\r\n"));
   Choose(0);  // ツール → 見出しの再構築
   ASSERT_TRUE(TreeBecomes(Node() + "\n  一\n    二\n  三\n")) << e2e::TreeText(tree());
@@ -137,6 +148,17 @@ TEST_F(DemoTools, ClickOnAHeadingInTheViewerMovesTheStandInsCaret) {
   // tool bound to it; that run jumps.
   EXPECT_TRUE(sktest::WaitUntil([&] { return e2e::CaretLine(tp_) == 4; }, 20000)) << e2e::CaretLine(tp_);
   EXPECT_EQ(tp_.Query(TPD_Q_TOOL_RUNS), 2);
+  ASSERT_TRUE(sktest::WaitUntil([] { return BridgeProcesses() == 0; }, 20000));
+  // The other way round: a click into the stand-in's text, then F6 (the
+  // current-heading tool, "/jm"): the viewer selects the heading above.
+  const int h = LineHeight();
+  SendMessageA(pane_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 3 * h + h / 2));
+  SendMessageA(pane_, WM_LBUTTONUP, 0, MAKELPARAM(40, 3 * h + h / 2));
+  ASSERT_EQ(e2e::CaretLine(tp_), 3);
+  PostMessageA(pane_, WM_KEYDOWN, VK_F6, 0);
+  EXPECT_TRUE(sktest::WaitUntil([&] { return e2e::SelectedText(tree()) == "二"; }, 20000))
+      << e2e::SelectedText(tree());
+  EXPECT_EQ(tp_.Query(TPD_Q_TOOL_RUNS), 3);
 }
 
 TEST_F(DemoTools, SectionMovedInTheViewerMovesTheStandInsTextThroughItsStartKeyTool) {

@@ -633,7 +633,8 @@ TEST_F(BridgeWithViewer, WithoutWindowOptionTheForegroundTeraPadIsChosen) {
 }
 
 // Section lengths counted by hand over kNovel: 第一章 8 of its own and
-// 港にて's 26 (6, 夜明け 5, 出航 8 + 7); 第二章 and 嵐 have no body.
+// 港にて's 26 (6, 夜明け 5, 出航 8 + 7); 第二章 and 嵐 have no body, so no
+// sheet either. The copy's first line is the file with its totals.
 TEST_F(BridgeWithViewer, RebuildCarriesSectionLengthsIntoTheViewersOutlineCopy) {
   e2e::TempFolder docs;
   tpdouble::DoubleProcess tp;
@@ -659,8 +660,8 @@ TEST_F(BridgeWithViewer, RebuildCarriesSectionLengthsIntoTheViewersOutlineCopy) 
       },
       5000));
   EXPECT_EQ(copied,
-            "第一章　旅立ち\t34字\r\n　港にて\t26字\r\n　　夜明け\t5字\r\n　　出航\t15字\r\n"
-            "第二章　海へ\t0字\r\n　嵐\t0字");
+            "novel.txt\t34字\t1枚\r\n第一章　旅立ち\t34字\t1枚\r\n　港にて\t26字\t1枚\r\n　　夜明け\t5字\t1枚\r\n"
+            "　　出航\t15字\t1枚\r\n第二章　海へ\t0字\t0枚\r\n　嵐\t0字\t0枚");
 }
 
 }  // namespace

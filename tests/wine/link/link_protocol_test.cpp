@@ -286,7 +286,9 @@ TEST_F(HelpTest, HelpCommandIsIgnoredWhileBusy) {
   EXPECT_FALSE(ProbeRan(1500)) << "started while busy";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
   EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
-  ASSERT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() == 1; }, 10000));
+  // A program start: up to a minute on two loaded cores shared by eight
+  // slots.
+  ASSERT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() == 1; }, 60000));
   const std::string text = MarkerText();
   EXPECT_NE(text.find(viewer_.dir() + "\\readmeSorakane.txt"), std::string::npos) << text;
 }
@@ -300,11 +302,11 @@ TEST_F(HelpTest, BurstOfHelpCommandsStartsTheHelpOnce) {
     ASSERT_TRUE(other.ConnectViewer());
     EXPECT_TRUE(other.ExecuteText("__SorakaneHelp__"));
   }
-  ASSERT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() >= 1; }, 10000));
+  ASSERT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() >= 1; }, 60000));
   // Every start that the burst caused would have come by now.
   EXPECT_FALSE(sktest::WaitUntil([&] { return ProbeStarts() > 1; }, 3000)) << ProbeStarts() << " starts";
   EXPECT_TRUE(dde_.ExecuteText("__SorakaneHelp__"));
-  EXPECT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() == 2; }, 10000)) << "a request after the burst";
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ProbeStarts() == 2; }, 60000)) << "a request after the burst";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ddeml.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <functional>
@@ -128,6 +129,22 @@ class LiveMode : public e2e::ViewerSuite {
     if (ok) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "after " << ms << " ms the tree is\n"
                                          << TreeText() << "with \"" << Selected() << "\" selected";
+  }
+
+  // The viewer's count part (the static child of its status bar).
+  std::string CountPart() {
+    HWND status = FindWindowExA(viewerMain(), nullptr, STATUSCLASSNAMEA, nullptr);
+    HWND part = status ? FindWindowExA(status, nullptr, "Static", nullptr) : nullptr;
+    if (!part) return "no part";
+    if (!IsWindowVisible(part)) return "hidden";
+    char text[512] = "";
+    SendMessageA(part, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  std::vector<HTREEITEM> ItemHandles() {
+    std::vector<HTREEITEM> handles;
+    for (const sktest::TreeItemInfo& i : sktest::ReadRemoteTree(tree())) handles.push_back(i.handle);
+    return handles;
   }
 
   long LinkCount() {
@@ -422,12 +439,18 @@ TEST_F(LiveMode, RebuildsChangeNothingTheWriterSeesButTheirResult) {
   StopBySecondRun(live);
 }
 
-TEST_F(LiveMode, IdleAndBodyOnlyEditsSendNothing) {
+// Body-only edits change no heading: no rebuild goes out (the tree keeps its
+// very items), only the section lengths, and the count part of the status
+// line follows; a caret move inside the section counts the same and sends
+// nothing.
+TEST_F(LiveMode, IdleSendsNothingAndBodyOnlyEditsSendTheirLengthsOnly) {
   ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
   Caret(Offset("本文二"));
   LiveBridge live;
   ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
   ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", "二", kStartMs));
+  ASSERT_TRUE(sktest::WaitUntil([&] { return CountPart() == "二　3字　1枚"; }, kChangeMs)) << CountPart();
+  const std::vector<HTREEITEM> items = ItemHandles();
   ASSERT_TRUE(WaitForLooks(2, 5000));
   const long before = LinkCount();
   ASSERT_GT(before, 0);
@@ -436,28 +459,30 @@ TEST_F(LiveMode, IdleAndBodyOnlyEditsSendNothing) {
   tp_.Query(TPD_Q_RESET);
   ASSERT_TRUE(WaitForLooks(6, 10000)) << "the bridge stopped looking";
   EXPECT_EQ(tp_.Query(TPD_Q_TRANSFER) + tp_.Query(TPD_Q_GETTEXT), 0) << "text read with nothing changed";
-
-  // Body text typed, deleted and the caret moved inside one section: each is
-  // read, none is sent.
-  const size_t body = Offset("本文二");
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-  };
-  const Step steps[] = {
-      {"typed", [&] { Edit(body + 2, body + 2, "追記です"); }},
-      {"deleted", [&] { Edit(body, body + 2, ""); }},
-      {"caret moved", [&] { Caret(body + 4); }},
-      {"line break", [&] { Edit(body, body, "\r\n\r\n"); }},
-  };
-  for (const Step& s : steps) {
-    const long reads = tp_.Query(TPD_Q_TRANSFER);
-    s.act();
-    ASSERT_TRUE(sktest::WaitUntil([&] { return tp_.Query(TPD_Q_TRANSFER) > reads; }, 5000)) << s.what;
-    ASSERT_TRUE(WaitForLooks(2, 5000)) << s.what;  // the look that read it is over
-  }
   EXPECT_EQ(LinkCount(), before + 1) << "only this count request reached the viewer";
+
+  // Body text typed and deleted (本文二 becomes 本追記です文二, then loses
+  // 本): the counts follow.
+  const size_t body = Offset("本文二");
+  Edit(body + 2, body + 2, "追記です");
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountPart() == "二　7字　1枚"; }, kChangeMs)) << CountPart();
+  Edit(body, body + 2, "");
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountPart() == "二　6字　1枚"; }, kChangeMs)) << CountPart();
+  // 16 more characters: the section's body now takes two rows, still one sheet.
+  Edit(body, body, "あいうえおかきくけこさしすせそた");
+  EXPECT_TRUE(sktest::WaitUntil([&] { return CountPart() == "二　22字　1枚"; }, kChangeMs)) << CountPart();
+
+  // The caret moved inside the section: read, counted, nothing sent.
+  ASSERT_TRUE(WaitForLooks(6, 10000));
+  const long counted = LinkCount();
+  const long reads = tp_.Query(TPD_Q_TRANSFER);
+  Caret(body + 4);
+  ASSERT_TRUE(sktest::WaitUntil([&] { return tp_.Query(TPD_Q_TRANSFER) > reads; }, 5000));
+  ASSERT_TRUE(WaitForLooks(6, 10000));  // past the once-a-second bound
+  EXPECT_EQ(LinkCount(), counted + 1) << "only this count request reached the viewer";
+
   EXPECT_EQ(TreeText(), Node() + "\n  一\n    二\n  三\n");
+  EXPECT_EQ(ItemHandles(), items) << "no rebuild: the tree keeps its items";
   ExpectDocumentUntouched();
   StopBySecondRun(live);
 }

@@ -142,7 +142,9 @@ TEST_F(AboutDialogTest, ClickOnTheLinkOpensTheHomePageAndLeavesTheDialogOpen) {
     PostMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     std::string calls;
-    for (int i = 0; i < 500 && calls.find(SORAKANE_HOMEPAGE) == std::string::npos; ++i) {
+    // Up to a minute: the stand-in browser is a program start, seconds on
+    // two loaded cores shared by eight slots.
+    for (int i = 0; i < 3000 && calls.find(SORAKANE_HOMEPAGE) == std::string::npos; ++i) {
       Sleep(20);
       calls = browser.Calls();
     }

@@ -78,15 +78,24 @@ TEST(Help, OpensInNotepadWhenTheShellCannotOpenIt) {
           notepad = open.empty() ? nullptr : open.front();
           return notepad != nullptr;
         },
-        20000))
+        60000))
         << c.what << ": the help text did not open";
     if (notepad) {
+      // Its window comes before its title and the file's text: on a loaded
+      // machine the first look may find it empty.
+      sktest::WaitUntil(
+          [&] {
+            HWND edit = FindWindowExA(notepad, nullptr, "Edit", nullptr);
+            return TextOf(notepad).find("readmeSorakane") != std::string::npos && edit &&
+                   TextOf(edit).compare(0, head.size(), head) == 0;
+          },
+          60000);
       EXPECT_NE(TextOf(notepad).find("readmeSorakane"), std::string::npos) << c.what << ": " << TextOf(notepad);
       HWND edit = FindWindowExA(notepad, nullptr, "Edit", nullptr);
       EXPECT_EQ(TextOf(edit).compare(0, head.size(), head), 0) << c.what << ": not the help text";
       // Unchanged, so Notepad closes without asking.
       PostMessageA(notepad, WM_CLOSE, 0, 0);
-      EXPECT_TRUE(sktest::WaitUntil([&] { return !IsWindow(notepad); }, 10000)) << c.what;
+      EXPECT_TRUE(sktest::WaitUntil([&] { return !IsWindow(notepad); }, 30000)) << c.what;
     }
     EXPECT_TRUE(viewer.running()) << c.what;
     EXPECT_TRUE(viewer.Stop()) << c.what;

@@ -35,9 +35,14 @@ done
 sk_pid_alive "$dir/xvfb.pid" Xvfb && fail "the X server $old_pid did not end"
 echo "slot $slot: X server $old_pid on $old_display ended between two tests"
 
-"$SK_WIN_BUILD/wine-run.sh" "$test_program" "$filter" > "$dir/heal-second.log" 2>&1
+rm -f "$dir/reset.log"
+# Bounded, so that a restart that never comes back is reported with its
+# steps rather than cut off by CTest's limit.
+timeout -k 10 200 "$SK_WIN_BUILD/wine-run.sh" "$test_program" "$filter" > "$dir/heal-second.log" 2>&1
 rc=$?
 cat "$dir/heal-second.log"
+echo "--- the slot's restart:"
+cat "$dir/reset.log" 2>/dev/null
 [ "$rc" = 0 ] || fail "the test after the X server's end failed ($rc)"
 grep -q "restarting them" "$dir/heal-second.log" || fail "the launcher did not notice the dead X server"
 grep -q "left running" "$dir/heal-second.log" && fail "the restart left a program behind in the slot"

@@ -52,14 +52,14 @@ TEST_F(ToolsLinkTest, LengthsPokedWithTheOutlineComeBackInTheCopy) {
   EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 2 4,1"));
   EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 3 12349,701"));
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_EQ(CopiedOutline(), "第一章\t12,345字\r\n　港にて\t52字\r\n第二章\t4字");
+  EXPECT_EQ(CopiedOutline(), "本.txt\t12,349字\t36枚\r\n第一章\t12,345字\t35枚\r\n　港にて\t52字\t1枚\r\n第二章\t4字\t1枚");
   EXPECT_EQ(TreeText(), "本.txt(ID_4321)\n  第一章\n    港にて\n  第二章\n") << "the tree as without lengths";
 
   // After the transfer the item is not taken any more; a sender that sends
   // no lengths leaves its file without any.
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 1,1"));
   ASSERT_TRUE(Rebuild("本.txt", "4321", {"//.第一章", "//..港にて"}));
-  EXPECT_EQ(CopiedOutline(), "第一章\r\n　港にて");
+  EXPECT_EQ(CopiedOutline(), "本.txt\r\n第一章\r\n　港にて");
 }
 
 TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
@@ -72,7 +72,7 @@ TEST_F(ToolsLinkTest, LengthsPokesAreBoundedAndChecked) {
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "H 0 5")) << "malformed";
   EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 5,1")) << "totals of other headlines";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_EQ(CopiedOutline(), "A") << "the mismatching totals dropped the lengths";
+  EXPECT_EQ(CopiedOutline(), "a.txt\r\nA") << "the mismatching totals dropped the lengths";
   EXPECT_TRUE(ViewerAnswers());
 }
 
@@ -94,7 +94,7 @@ TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
       EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 7,1 2,1"));
       EXPECT_TRUE(dde_.PokeText(kLengthsItem, "T 2 9,2"));
       ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-      ASSERT_EQ(CopiedOutline(), "一\t7字\r\n　二\t2字");
+      ASSERT_EQ(CopiedOutline(), "n.txt\t9字\t1枚\r\n一\t7字\t1枚\r\n　二\t2字\t1枚");
     }
     ASSERT_TRUE(Begin("n.txt", "12", lines));
     EXPECT_TRUE(dde_.PokeText(kLengthsItem, "H 0 5,1 3,1"));
@@ -102,7 +102,7 @@ TEST_F(ToolsLinkTest, LengthsWithoutTheirTotalsAreNotKept) {
     if (c.totalsAfterEnd) {
       EXPECT_FALSE(dde_.PokeText(kLengthsItem, "T 2 8,2"));
     }
-    EXPECT_EQ(CopiedOutline(), "一\r\n　二");
+    EXPECT_EQ(CopiedOutline(), "n.txt\r\n一\r\n　二");
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ToolsLinkTest, OutlineCopyWaitsForTheClipboardAndSaysWhenItCannotHaveIt) 
   int unanswered = 0;
   sktest::WaitUntil([&] { return (unanswered = Answers(main) ? 0 : unanswered + 1) >= 10; }, 10000);
   CloseClipboard();
-  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "c.txt\r\n一\r\n　二"; }, 10000)) << ClipboardText();
 }
 
 // Commands are dropped while a transfer is open; the outline copy is kept
@@ -172,7 +172,7 @@ TEST_F(ToolsLinkTest, OutlineCopyAskedDuringATransferRunsWhenItEnds) {
   PostCommand(IDM_COPYOUTLINE);
   EXPECT_EQ(ClipboardText(), "前の内容") << "nothing copied while busy";
   ASSERT_TRUE(dde_.PokeText("__ReSetEND__", ""));
-  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "一\r\n　二"; }, 10000)) << ClipboardText();
+  EXPECT_TRUE(sktest::WaitUntil([&] { return ClipboardText() == "t.txt\r\n一\r\n　二"; }, 10000)) << ClipboardText();
   // Once: a later transfer copies nothing by itself.
   ASSERT_TRUE(PutClipboardText("後の内容"));
   ASSERT_TRUE(Rebuild("t.txt", "32", {"//.三"}));

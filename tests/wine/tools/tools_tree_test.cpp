@@ -274,16 +274,23 @@ TEST_F(ToolsTest, OutlineCopyPutsTheSelectedFilesOutlineOnTheClipboard) {
   EndOutlineTransfer();
   FileWithLengths("6");
   PutOnClipboard("old");
-  TreeView_SelectItem(g_hTree, FindByText("港にて"));  // any item of the file will do
+  // The file selected and collapsed: its name and totals, then every line
+  // below it (what is shown is copied: collapsed, all of it).
+  TreeView_SelectItem(g_hTree, FindFileNode(6));
+  TreeView_Expand(g_hTree, FindFileNode(6), TVE_COLLAPSE);
   Command(IDM_COPYOUTLINE);
-  const std::string want = "第一章\t12,345字\r\n　港にて\t52字\r\n　　（空見出し）\r\n　　　夜明け\t3字\r\n第二章\t4字";
+  const std::string want =
+      "本.txt\t20,000字\t51枚\r\n第一章\t12,345字\t35枚\r\n　港にて\t52字\t1枚\r\n　　（空見出し）\r\n"
+      "　　　夜明け\t3字\t1枚\r\n第二章\t4字\t1枚";
   EXPECT_EQ(ClipboardText(), want);
-  EXPECT_EQ(ClipboardWide(), L"第一章\t12,345字\r\n　港にて\t52字\r\n　　（空見出し）\r\n　　　夜明け\t3字\r\n第二章\t4字");
+  EXPECT_EQ(ClipboardWide(),
+            L"本.txt\t20,000字\t51枚\r\n第一章\t12,345字\t35枚\r\n　港にて\t52字\t1枚\r\n　　（空見出し）\r\n"
+            L"　　　夜明け\t3字\t1枚\r\n第二章\t4字\t1枚");
 
   // A file without lengths, selected at its node.
   TreeView_SelectItem(g_hTree, FindFileNode(5));
   Command(IDM_COPYOUTLINE);
-  EXPECT_EQ(ClipboardText(), "前の章");
+  EXPECT_EQ(ClipboardText(), "前.txt\r\n前の章");
   EXPECT_TRUE(TakeBoxes().empty());
 
   // Nothing selected: the message box of the other file commands, the

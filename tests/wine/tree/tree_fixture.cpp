@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -64,8 +65,23 @@ BOOL CALLBACK FindBox(HWND wnd, LPARAM lp) {
   return TRUE;
 }
 
+volatile LONG g_stopWatching = 0;
+HANDLE g_watcher = nullptr;
+
+// The watcher is ended before the process is: a thread cut off inside a
+// window call while the process tears down its windows crashed Wine now and
+// then on a loaded machine.
+void StopWatchingBoxes() {
+  InterlockedExchange(&g_stopWatching, 1);
+  if (g_watcher) {
+    WaitForSingleObject(g_watcher, 5000);
+    CloseHandle(g_watcher);
+    g_watcher = nullptr;
+  }
+}
+
 unsigned __stdcall WatchBoxes(void*) {
-  for (;;) {
+  while (!g_stopWatching) {
     HWND box = nullptr;
     EnumThreadWindows(g_uiThread, FindBox, reinterpret_cast<LPARAM>(&box));
     if (!box) {
@@ -87,6 +103,7 @@ unsigned __stdcall WatchBoxes(void*) {
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     for (int i = 0; i < 250 && IsWindow(box); ++i) Sleep(20);
   }
+  return 0;
 }
 
 ViewerSettings g_defaults;
@@ -188,8 +205,8 @@ void TreeTest::SetUp() {
     ASSERT_TRUE(StartViewerWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL)) << "main window";
     g_defaults = g_settings;
     g_uiThread = GetCurrentThreadId();
-    HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WatchBoxes, nullptr, 0, nullptr));
-    if (t) CloseHandle(t);
+    g_watcher = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WatchBoxes, nullptr, 0, nullptr));
+    atexit(StopWatchingBoxes);
   }
   ASSERT_TRUE(g_hTree);
   MoveWindow(g_hMainWnd, 0, 0, 400, 500, TRUE);
