@@ -5,11 +5,14 @@
 #pragma once
 #include <string>
 
+#include "common/heading_rules.h"
+
 struct HeadingSyntax {
   std::string headingString;
   std::string rankChars;   // the rank counts the first byte only
   bool lineStart = false;  // the marker counts only at a line's start
   std::string marker;      // heading string, then the rank characters
+  HeadingRules rules;      // headings without markers; all off: markers alone
 };
 
 // The syntax the viewer's two answers give: without a heading string, the

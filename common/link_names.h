@@ -123,6 +123,27 @@ inline constexpr char ITEM_LINKCOUNT[] = "__LinkCount__";
 // not touch the pending request.
 inline constexpr char ITEM_EXTENSIONS[] = "__SorakaneExtensions__";
 
+// Request: the whole heading syntax with the heading rules (forms in
+// common/heading_rules.h, EncodeRulesAnswer), to a client whose viewer names
+// the "rules" extension. No digits in the name; does not touch the pending
+// request, so a bridge may ask it whenever it needs the syntax.
+inline constexpr char ITEM_HEADINGRULES[] = "__SorakaneHeadingRules__";
+// A property of the viewer's main window that a viewer answering the rules
+// request sets: a run that transfers no outline ("/jm", a jump) asks a
+// viewer without it nothing beyond the link protocol, not even its
+// extensions.
+inline constexpr char VIEWER_RULES_PROP[] = "Sorakane.HeadingRules";
+// A manual-reset event the viewer pulses whenever the heading syntax or the
+// rules may have changed (設定, "__RefreshOptionDate__"); a live bridge waits
+// on it and rebuilds by the new rules.
+inline constexpr char LINK_RULES_EVENT[] = "Local\\Sorakane.HeadingRulesChanged";
+// Beside the event, a named shared 32-bit counter (paging-file mapping of
+// LINK_RULES_COUNTER_SIZE bytes) that the viewer raises by one before it
+// pulses the event: a bridge that was not waiting at that moment still sees
+// the change at its next look, by the count alone.
+inline constexpr char LINK_RULES_COUNTER[] = "Local\\Sorakane.HeadingRulesCount";
+inline constexpr unsigned LINK_RULES_COUNTER_SIZE = 4;
+
 // Section moves (EXT_MOVES), for a bridge that asks them by name. The
 // request item is "__SectionMove__" followed by the asking client's own file
 // ID: a move is handed only to the bridge of the window it was made for,

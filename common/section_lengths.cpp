@@ -23,13 +23,8 @@ void Add(SectionLength* to, const SectionLength& line) {
   to->rows = AddSaturated(to->rows, line.rows);
 }
 
-struct Headline {
-  size_t offset;
-  int rank;
-};
-
 struct ScanContext {
-  std::vector<Headline>* headlines;
+  std::vector<HeadlineAt>* headlines;
   const char* text;
   const HeadingSyntax* syntax;
 };
@@ -39,7 +34,7 @@ void NoteHeadline(void* ctx, const char* line, size_t len) {
   // The viewer keeps this much of the poked headline and counts its rank there.
   size_t kept = CharacterPrefix(line, len, LINK_TEXT_KEEP);
   int rank = SplitHeadingLineN(line, kept, c->syntax->headingString.size(), c->syntax->rankChars.c_str()[0], nullptr);
-  c->headlines->push_back(Headline{static_cast<size_t>(line - c->text), rank});
+  c->headlines->push_back(HeadlineAt{static_cast<size_t>(line - c->text), rank});
 }
 
 // Open sections, outermost first; ranks rise strictly, so 19 is the most.
@@ -139,15 +134,21 @@ uint32_t SheetsOfRows(uint32_t rows) { return rows / MANUSCRIPT_ROWS + (rows % M
 
 void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax& syntax, OutlineLengths* out,
                            const CountRules& counting) {
+  std::vector<HeadlineAt> headlines;
+  if (text) {
+    ScanContext ctx{&headlines, text, &syntax};
+    ScanHeadlines(text, length, syntax.marker.data(), syntax.marker.size(), syntax.lineStart, NoteHeadline, &ctx);
+  }
+  ComputeSectionLengthsOf(text, length, headlines, out, counting);
+}
+
+void ComputeSectionLengthsOf(const char* text, size_t length, const std::vector<HeadlineAt>& headlines,
+                             OutlineLengths* out, const CountRules& counting) {
   out->sections.clear();
   out->total = SectionLength();
   ManuscriptCounter counter(counting);
   out->rules = counter.Rules();
   if (!text) return;
-
-  std::vector<Headline> headlines;
-  ScanContext ctx{&headlines, text, &syntax};
-  ScanHeadlines(text, length, syntax.marker.data(), syntax.marker.size(), syntax.lineStart, NoteHeadline, &ctx);
   out->sections.assign(headlines.size(), SectionLength());
 
   OpenSections open;

@@ -52,6 +52,17 @@ struct OutlineLengths {
 void ComputeSectionLengths(const char* text, size_t length, const HeadingSyntax& syntax, OutlineLengths* out,
                            const CountRules& counting = CountRules());
 
+// One headline of an outline found otherwise (the heading rules): the offset
+// of a byte of its line and its rank as the viewer counts it (below 1: no
+// heading). Offsets rise.
+struct HeadlineAt {
+  size_t offset;
+  int rank;
+};
+// The same counting over headlines already found, one entry per headline.
+void ComputeSectionLengthsOf(const char* text, size_t length, const std::vector<HeadlineAt>& headlines,
+                             OutlineLengths* out, const CountRules& counting = CountRules());
+
 // The link item's texts (ASCII): pokes of "H <first> <c>,<r> <c>,<r> ..."
 // carrying the entries from index first on, each poke at most maxBytes long,
 // then one "T <count> <c>,<r>" with the number of entries and the file's

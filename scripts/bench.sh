@@ -8,7 +8,9 @@
 #   shows beside the same rebuild collapsed; "/jm" and "/rj" on a
 #   20,000-line manuscript beside "/rj /nj", and "/rj /nj" of 10,000
 #   headings beside a bare client's one short DDE conversation; plus the
-#   tree, link and TeraPad-access benchmarks; moving the first chapter of a
+#   tree, link and TeraPad-access benchmarks; the heading rules' scan of
+#   50 MB beside the marker scan, and "/rj /nj" of a novel without markers
+#   beside the same novel marked; moving the first chapter of a
 #   300,000-character novel to the end beside "/rj /nj" of it.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,7 +22,7 @@ set -e
 # Same configuration as the tests' native build, so neither rebuilds the
 # other's objects; the scan benchmark builds itself optimised.
 cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan bench_section_lengths
+cmake --build "$BUILD/native" -j "$JOBS" --target bench_scan bench_section_lengths bench_rules
 SK_WIN_BUILD="$BUILD/win"
 . "$ROOT/scripts/wine-env.sh"
 sk_configure_win
@@ -45,6 +47,8 @@ run "what a writer waits for: manuscript, 10,000 headings, TeraPad 0.72" wine sp
 run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 2000
 run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
 run "section lengths, 50 MB" "$BUILD/native/bench/native/bench_section_lengths" 50
+run "heading rules scan, 50 MB" "$BUILD/native/bench/native/bench_rules" 50
+run "heading rules: novel without markers beside the marked one" wine rules_bench.exe 5
 run "tree insertion and actions" wine tree_bench.exe
 run "rebuild beside the bare tree-view control" wine rebuild_bench.exe 100000
 run "writer's tools, 10,000 headings" wine tools_bench.exe 10000
@@ -55,4 +59,4 @@ run "section move, 300,000-character novel" wine move_bench.exe 5
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^ *[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+$|^memory per heading|^a file of|^  the bare control|^a rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline|^move first chapter|^floor: "/rj|^ratio [0-9]' "$LOG"
+grep -a -E '^rebuild of|^ *[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+$|^memory per heading|^a file of|^  the bare control|^a rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^[0-9]+ MB: marker scan|^[0-9]+ MB: bare walk|^rules median|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline|^move first chapter|^floor: "/rj|^ratio [0-9]' "$LOG"

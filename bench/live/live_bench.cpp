@@ -10,6 +10,8 @@
 //   added heading to the new outline (goal: 1 s at 4 MB, 2 s at 20 MB) and
 //   the caret moved into another section to its heading selected in the
 //   viewer (goal: 300 ms), beside one "/rj /nj" run on the same document;
+// - while the writer works: a body-only edit to new counts in the viewer's
+//   status line (goal: 2 s);
 // - with a double that announces its caret and edits as win events
 //   ("/announce", as a standard edit with the system caret does on Windows)
 //   and the writer elsewhere: the same two delays, paced by the events.
@@ -293,6 +295,38 @@ Delays TimeEdits(const tpdouble::DoubleProcess& tp, HWND tree, std::string& text
   return d;
 }
 
+// The viewer's count part: the static child of its status bar, which shows
+// the selected heading's count.
+std::string CountPartText(HWND tree) {
+  HWND status = FindWindowExA(GetParent(tree), nullptr, STATUSCLASSNAMEA, nullptr);
+  HWND part = status ? FindWindowExA(status, nullptr, "Static", nullptr) : nullptr;
+  char text[512] = "";
+  if (part && IsWindowVisible(part)) SendMessageA(part, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// Body-only edits at the caret (no heading changes, so no rebuild goes out,
+// only the section lengths), each timed to new figures in the count part.
+std::vector<double> TimeBodyEdits(const tpdouble::DoubleProcess& tp, HWND tree, int edits, DWORD limitMs) {
+  std::vector<double> delays;
+  for (int i = 0; i < edits; ++i) {
+    const std::string before = CountPartText(tree);
+    WriterInput();
+    const double start = NowMs();
+    SendMessageA(tp.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("書き足し"));
+    const bool ok = sktest::WaitUntil(
+        [&] {
+          const std::string now = CountPartText(tree);
+          return !now.empty() && now != before;
+        },
+        limitMs);
+    delays.push_back(ok ? NowMs() - start : -1);
+    // Apart by more than the once-a-second bound, so each edit is timed alone.
+    Sleep(1200);
+  }
+  return delays;
+}
+
 void PrintDelays(const char* what, const std::vector<double>& v, double goalMs) {
   printf("  %s: median %.0f ms, worst %.0f ms of %zu (goal %.0f ms; -1: not seen within the limit)\n", what,
          Median(v), Worst(v), v.size(), goalMs);
@@ -396,6 +430,8 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
     const Delays d = TimeEdits(tp, tree, text, &items, edits, headings, true, 10000);
     PrintDelays("writer working, heading added to the new outline", d.edits, megabytes <= 4 ? 1000 : 2000);
     PrintDelays("writer working, caret into another section to its heading selected", d.carets, 300);
+    PrintDelays("writer working, body-only edit to new counts in the status line",
+                TimeBodyEdits(tp, tree, edits, 10000), 2000);
   } else {
     const Delays d = TimeEdits(tp, tree, text, &items, edits, headings, false, 10000);
     PrintDelays("writer elsewhere, announced edit to the new outline", d.edits, megabytes <= 4 ? 1000 : 2000);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bridge/modes/command_line.h"
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/modes/link_lock.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
@@ -177,5 +178,7 @@ HeadingSyntax RequestHeadingSyntax(CDdeClient& client) {
   std::string headingString, rankChars;
   client.Request(ITEM_GETMIDASHISTR, headingString);
   client.Request(ITEM_GETRANKCHAR, rankChars);
-  return MakeHeadingSyntax(headingString, rankChars);
+  HeadingSyntax syntax = MakeHeadingSyntax(headingString, rankChars);
+  AskHeadingRules(client, syntax);
+  return syntax;
 }

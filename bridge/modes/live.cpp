@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/modes/lengths_refresh.h"
 #include "bridge/modes/link_lock.h"
 #include "bridge/modes/live_watch.h"
@@ -99,6 +100,8 @@ class CLiveSession {
   // Tells the viewer that live mode ended for this file, if it was told
   // that it began.
   void AnnounceEnd();
+  // Pulsed by the viewer when its heading syntax or rules may have changed.
+  HANDLE SyntaxChangeEvent() const { return m_rulesWatch.Event(); }
 
  private:
   void AnnounceStart(CDdeClient& client);
@@ -110,6 +113,8 @@ class CLiveSession {
   std::string m_fileId;
   HeadingSyntax m_syntax;    // as the viewer answered it
   bool m_haveSyntax = false;
+  CRulesWatch m_rulesWatch;
+  bool m_syntaxChanged = false;  // asked again at the next exchange
   bool m_sent = false;       // the outline has reached the viewer once
   bool m_announced = false;  // the viewer shows that live mode runs
   Signs m_signs;             // what the last read was made for
@@ -122,12 +127,13 @@ class CLiveSession {
 
 bool CLiveSession::Poll(double* lookMs) {
   const bool measure = m_looks++ % LENGTH_EVERY_LOOKS == 0;
+  if (m_rulesWatch.TakeChange() && m_haveSyntax) m_syntaxChanged = true;
   Signs signs = m_signs;
   const double lookStart = NowMs();
   const bool answered = LookAt(m_accessor.EditorPane(), measure, &signs);
   *lookMs = NowMs() - lookStart;
   if (!answered) return true;
-  if (m_sent && signs == m_signs) {
+  if (m_sent && signs == m_signs && !m_syntaxChanged) {
     // Lengths held back by the once-a-second bound go out now; a viewer
     // that refuses them gets a whole rebuild.
     if (m_lengths.Due() && !m_lengths.SendIfChanged(m_syntax, m_text, m_fileId)) m_sent = false;
@@ -140,8 +146,8 @@ bool CLiveSession::Poll(double* lookMs) {
     ShowBridgeMessage(MSG_NEEDS_073, CAPTION_ERROR);
     return false;
   }
-  HeadingList list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
-  const bool transfer = !m_sent || !m_haveSyntax || !SameOutline(list, m_list);
+  HeadingList list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
+  const bool transfer = !m_sent || !m_haveSyntax || m_syntaxChanged || !SameOutline(list, m_list);
   // The caret's line as "/jm" asks it: the heading chosen is the one "/jm"
   // would choose on this text.
   LRESULT caretLine = 0;
@@ -200,10 +206,15 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // The syntax is asked once: every request of it also drops a request the
     // user has just made in the viewer and that a woken bridge has yet to
     // fetch.
-    const bool newSyntax = !m_haveSyntax;
-    if (newSyntax) {
+    const bool newSyntax = !m_haveSyntax || m_syntaxChanged;
+    if (!m_haveSyntax) {
       m_syntax = RequestHeadingSyntax(client);
       m_haveSyntax = true;
+      m_syntaxChanged = false;
+    } else if (m_syntaxChanged) {
+      // A change is read by the rules request alone, which drops nothing; a
+      // change that could not be read is asked again at the next look.
+      if (RefreshHeadingSyntax(client, m_syntax) || !(ViewerExtensions(client) & EXT_RULES)) m_syntaxChanged = false;
     }
     const std::string fileName = CurrentFileName();
     OutlineDocument document{fileName.c_str(), m_fileId.c_str(), m_text.c_str(), m_text.size()};
@@ -212,7 +223,7 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     // busy.
     if (newSyntax) {
       document.readAfterStart = [&](OutlineDocument&) {
-        list = BuildHeadingList(m_text.data(), m_text.size(), m_syntax);
+        list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
         path = PathAtCaret(caretLine);
       };
     }
@@ -265,7 +276,8 @@ void FollowTeraPad(CLiveSession& session, CLiveWatch& watch) {
     if (!session.Poll(&lookMs)) return;
     costs.Note(lookMs);
     const double cost = costs.Estimate();
-    if (watch.WaitForLook(NextLookDelayMs(cost, false), NextLookDelayMs(cost, true)) != CLiveWatch::WAKE_LOOK) return;
+    const int wake = watch.WaitForLook(NextLookDelayMs(cost, false), NextLookDelayMs(cost, true));
+    if (wake != CLiveWatch::WAKE_LOOK && wake < CLiveWatch::WAKE_EVENT) return;
   }
 }
 
@@ -290,6 +302,8 @@ void RunLiveMode() {
     } else {
       CLiveSession session(accessor, FileIdText(accessor.MainWindow()));
       CLiveWatch watch(accessor.MainWindow(), stop.Get());
+      // A changed syntax in the viewer makes the next look come at once.
+      if (session.SyntaxChangeEvent()) watch.AddWakeEvent(session.SyntaxChangeEvent());
       FollowTeraPad(session, watch);
       session.AnnounceEnd();
     }

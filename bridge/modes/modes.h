@@ -20,6 +20,7 @@ std::string FileIdText(HWND wnd);
 
 // How heading lines look, as the viewer answers on an open conversation;
 // texts stay empty when a request fails.
+// The two syntax requests, then the rules of a viewer that takes them.
 HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 // What the viewer takes beyond the link protocol (flags of
 // common/link_extensions.h), asked on an open conversation the first time

@@ -1,5 +1,6 @@
 #include "bridge/modes/outline_transfer.h"
 
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/modes/section_lengths_send.h"
 #include "bridge/terapad/dde_client.h"
 #include "common/headline_bulk.h"
@@ -59,7 +60,13 @@ OutlineTransferResult TransferOutline(CDdeClient& client, const HeadingSyntax& s
   client.Poke(ITEM_RESETSTART, "");
   if (document.readAfterStart) document.readAfterStart(document);
   RecordSink sink;
-  if (document.text) {
+  const bool rules = RulesOn(syntax);
+  HeadingList outline;  // with rules on: every heading, marker or rule
+  if (document.text && rules) {
+    outline = SyntaxOutline(syntax, document.text, document.textLength);
+    for (const HeadingEntry& e : outline) CollectHeadline(&sink, e.line.data(), e.line.size());
+    result.headlines = outline.size();
+  } else if (document.text) {
     result.headlines = ScanHeadlines(document.text, document.textLength, syntax.marker.data(),
                                      syntax.marker.size(), syntax.lineStart, CollectHeadline, &sink);
   }

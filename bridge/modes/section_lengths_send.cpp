@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/terapad/dde_client.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
+#include "common/rule_outline.h"
 
 namespace {
 
@@ -37,6 +39,14 @@ bool CountSectionLengths(CDdeClient& client, const HeadingSyntax& syntax, const 
                          OutlineLengths* out) {
   // Without the rank character the ranks the viewer counts are unknown.
   if (!text || syntax.rankChars.empty() || syntax.marker.empty()) return false;
+  if (RulesOn(syntax)) {
+    // Cut where the rebuild's headlines are: every heading, marker or rule.
+    ComputeSectionLengthsOf(text, length,
+                            OutlineHeadlines(SyntaxOutline(syntax, text, length), syntax.headingString.size(),
+                                             syntax.rankChars[0]),
+                            out, ViewerCountRules(client));
+    return true;
+  }
   ComputeSectionLengths(text, length, syntax, out, ViewerCountRules(client));
   return true;
 }

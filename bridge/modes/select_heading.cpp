@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/modes/modes.h"
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/search.h"
@@ -64,6 +65,9 @@ bool CurrentHeadingPath(cls_TeraPad& accessor, const HeadingSyntax& syntax, cons
                         bool wholeText, int caretLine, std::string& path) {
   path.clear();
   HWND pane = accessor.EditorPane();
+  // Rule headings are classified over the whole text (a scene break takes
+  // its title from the line after it, levels from the whole file).
+  if (RulesOn(syntax)) return RuleHeadingPath(pane, syntax, text, length, caretLine, path);
   LineBreaks rule{true, true};
   size_t caretBegin = 0;
   if (LearnPaneLines(pane, text, length, wholeText, caretLine, &rule, &caretBegin)) {
@@ -94,7 +98,7 @@ void SelectCurrentHeading(cls_TeraPad& accessor) {
                           ? SendMessageA(accessor.EditorPane(), EM_LINEINDEX, static_cast<WPARAM>(caretLine) + 1, 0)
                           : -1;
   bool whole = false;
-  const char* text = accessor.GetLeadingText(end, &whole);
+  const char* text = RulesOn(syntax) ? accessor.GetText() : accessor.GetLeadingText(end, &whole);
   std::string path;
   if (CurrentHeadingPath(accessor, syntax, text, text ? strlen(text) : 0, whole, caretLine, path)) {
     client.Poke(ITEM_SELECTITEM, path.c_str());

@@ -12,6 +12,7 @@ const unsigned kViewerTakes =
     EXT_BULK |
     EXT_LENGTHS |
     EXT_LIVE |
+    EXT_RULES |
     EXT_LIVESTATE |
     EXT_MOVES |
     EXT_COUNTING |

@@ -9,6 +9,7 @@
 #include "viewer/settings/counting_settings.h"
 #include "viewer/link/live_items.h"
 #include "viewer/res/resource.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
@@ -87,6 +88,7 @@ std::string AnswerRequest(const char* item) {
     NoteExtensionsAsked();
     return LinkExtensionsAnswer();
   }
+  if (strcmp(item, ITEM_HEADINGRULES) == 0) return HeadingRulesAnswer();
   if (strcmp(item, ITEM_COUNTING) == 0) return CountRulesText(g_countRules);
   std::string answer;
   if (AnswerSectionMoveRequest(item, &answer)) return answer;
@@ -170,6 +172,7 @@ bool CarryOutExecute(const char* command) {
     PostMessageA(g_hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (strcmp(command, CMD_REFRESHOPTION) == 0) {
     ApplySettings();
+    SignalHeadingRulesChanged();
   } else if (strcmp(command, CMD_DELETEFILE) == 0) {
     DeleteSelectedFile();
   } else if (strcmp(command, CMD_DELETEGHOSTFILE) == 0) {

@@ -82,6 +82,13 @@
 #define IDC_ABOUT_ICON 204
 #define IDC_ABOUT_NAME 205
 
+/* Heading rules dialog */
+#define IDC_RULES_MARKDOWN 260
+#define IDC_RULES_AOZORA 261
+#define IDC_RULES_CHAPTERS 262
+#define IDC_RULES_SYMBOLS_ON 263
+#define IDC_RULES_SYMBOLS 264
+
 /* Heading search box */
 #define IDC_SEARCH_TEXT 250
 #define IDC_SEARCH_RESULT 251

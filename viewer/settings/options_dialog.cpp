@@ -10,6 +10,7 @@
 #include "viewer/res/resource.h"
 #include "viewer/settings/chooser_face.h"
 #include "common/ini_values.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/tree_fonts.h"
 #include "viewer/shell/shell.h"
 
@@ -203,6 +204,8 @@ void OnConfirm(HWND dlg) {
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
 
   SaveSettings(g_hMainWnd);
+  // Live bridges read the heading string and rank character again.
+  SignalHeadingRulesChanged();
   CloseDialog(dlg, IDOK);
   if (g_hTree) SetFocus(g_hTree);
 }

@@ -5,6 +5,7 @@
 
 #include "common/text_rules.h"
 #include "common/ini_values.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
 
@@ -107,6 +108,7 @@ void LoadSettings(RECT* windowRect) {
   s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, d.activateEditorAfterJump);
   s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, d.linkWithEditor);
   s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, d.topmost);
+  LoadHeadingRules();
 }
 
 void SaveSettings(HWND mainWnd) {

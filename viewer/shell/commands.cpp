@@ -6,6 +6,7 @@
 #include <string>
 
 #include "viewer/res/resource.h"
+#include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
 #include "viewer/settings/target_dialog.h"
 #include "viewer/shell/shell.h"
@@ -83,6 +84,9 @@ void DispatchCommand(HWND mainWnd, int command) {
       return;
     case IDM_FINDHEADING:
       OpenHeadingSearch(mainWnd);
+      return;
+    case IDM_HEADINGRULES:
+      RunModalDialog(mainWnd, "HEADINGRULES", HeadingRulesDialogProc);
       return;
     case IDM_SETTARGET:
       OpenTargetDialog(mainWnd);

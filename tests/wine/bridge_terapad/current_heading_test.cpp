@@ -46,7 +46,7 @@ bool LineByLinePath(cls_TeraPad& accessor, const HeadingSyntax& syntax, int care
 }
 
 HeadingSyntax Syntax(const std::string& headingString, const std::string& rankChars) {
-  return HeadingSyntax{headingString, rankChars, headingString.empty(), headingString + rankChars};
+  return HeadingSyntax{headingString, rankChars, headingString.empty(), headingString + rankChars, {}};
 }
 
 struct Document {

@@ -17,6 +17,7 @@ std::string g_pokeLog;
 std::string g_pokeSizes;
 std::string g_lastPoke = "none";
 std::string g_lastExec = "none";
+std::string g_requestLog;
 
 std::string ItemName(HSZ item) {
   char name[256] = {};
@@ -51,6 +52,8 @@ HDDEDATA Reply(HSZ item, UINT format, const std::string& bytes) {
 
 HDDEDATA OnRequest(HSZ topic, HSZ item, UINT format) {
   const std::string name = ItemName(item);
+  if (name == "requestlog") return Reply(item, format, g_requestLog + '\0');
+  g_requestLog += name + "\n";
   // As the link protocol answers a name without digits: not registered.
   const bool counting = DdeCmpStringHandles(topic, g_countingTopic) == 0;
   if (name == "__SorakaneExtensions__") {

@@ -20,6 +20,7 @@ inline constexpr unsigned long FIXTURE_STALL_MS = 30000;
 //   "pokelog"   every poke since the start, one line each:
 //               "<item>|<length>|<1 taken, 0 refused>|<hex of the bytes>"
 //   "pokesizes" the same lines without the hex
+//   "requestlog" the name of every other request since the start, one a line
 //   "stall"     sets the event FIXTURE_STALLED_EVENT, then answers nothing
 //               for FIXTURE_STALL_MS (a server gone silent), then "late"
 //   "__SorakaneExtensions__"  "bulk lengths live"; on FIXTURE_VIEWER_TOPIC

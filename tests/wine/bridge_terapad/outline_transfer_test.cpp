@@ -18,7 +18,7 @@
 
 namespace {
 
-HeadingSyntax DefaultSyntax() { return HeadingSyntax{"//", ".", false, "//."}; }
+HeadingSyntax DefaultSyntax() { return HeadingSyntax{"//", ".", false, "//.", {}}; }
 
 std::string Repeat(const std::string& piece, int times) {
   std::string out;

@@ -237,6 +237,12 @@ TEST_F(SectionMoveTest, TheTreeShowsTheNewOrderWithExpandedBranchesKept) {
     EXPECT_TRUE(i.expanded) << "an expanded branch stays expanded";
   }
   EXPECT_TRUE(found);
+  // The rebuild after the move leaves the file taking moves: the next one goes.
+  Select({"第一章"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << "back in the first order: " << DoubleText(tp_);
 }
 
 // Esc ends a drag without a drop, and its release is no click; a press and
