@@ -180,8 +180,9 @@ void StartOutlineFile() {
   DropPlaced();
   InsertOutlineItem(g_hTree, true, g_transfer.fileText);
   g_transfer.started = true;
-  // Only a rebuild that keeps the expansion reads its items again at the end.
-  if (g_transfer.expansion.active && g_transfer.open) {
+  // Only a rebuild that keeps the expansion lists the items it places: for
+  // its own end, and for the next one's note (so the first of a new file too).
+  if ((live || g_settings.keepExpansion || g_transfer.expansion.active) && g_transfer.open) {
     g_transfer.placed.file = g_transfer.fileNode;
     for (int& at : g_transfer.placedAt) at = -1;
   }
@@ -233,6 +234,12 @@ void EndOutlineTransfer() {
     g_transfer.keptAt = TreeStructureChanges();
   }
   DropPlaced();
+}
+
+void SelectHeadingKeepingMarks(const char* path) {
+  const unsigned before = TreeExpansionChanges();
+  SelectHeadingByPath(g_hTree, g_transfer.fileId, path);
+  if (g_transfer.kept.file) FollowSelection(&g_transfer.kept, before);
 }
 
 bool TakeSectionLengths(const char* data, size_t length) {

@@ -168,6 +168,16 @@ void RestoreExpansion(ExpansionNote* note, PlacedItems* placed, int depthOpened)
   HWND tree = g_hTree;
   HTREEITEM file = m.active && tree ? FindFileNode(m.fileId) : nullptr;
   if (placed) placed->marksKnown = false;
+  if (!m.active && placed && placed->file && depthOpened >= 0) {
+    // Nothing to restore (the file is new), but the next rebuild's note can
+    // take every item's state from the depth's.
+    const std::vector<int> ranks = PlacedRanks(*placed);
+    for (size_t i = 0; i < ranks.size(); ++i)
+      placed->items[i].expanded = placed->items[i].hasChildren && ranks[i] < depthOpened;
+    placed->marksKnown = true;
+    placed->marksAt = TreeExpansionChanges();
+    return;
+  }
   if (!file) return;
 
   const bool expandedByDepth = IsExpanded(tree, file);
@@ -247,6 +257,25 @@ void RestoreExpansion(ExpansionNote* note, PlacedItems* placed, int depthOpened)
     for (int i = placed->items[static_cast<size_t>(reselectAt)].parent; i >= 0;
          i = placed->items[static_cast<size_t>(i)].parent)
       placed->items[static_cast<size_t>(i)].expanded = IsExpanded(tree, placed->items[static_cast<size_t>(i)].item);
+  }
+  placed->marksKnown = true;
+  placed->marksAt = TreeExpansionChanges();
+}
+
+void FollowSelection(PlacedItems* placed, unsigned changesBefore) {
+  if (!placed->marksKnown || placed->marksAt != changesBefore) return;
+  if (TreeExpansionChanges() == changesBefore) return;  // nothing selected
+  placed->marksKnown = false;
+  HWND tree = g_hTree;
+  // Anything but the selection itself may have changed the marks.
+  if (!tree || TreeExpansionChanges() != changesBefore + 1) return;
+  HTREEITEM selected = TreeView_GetSelection(tree);
+  std::vector<PlacedItem>& items = placed->items;
+  for (size_t at = 0; selected && at < items.size(); ++at) {
+    if (items[at].item != selected) continue;
+    for (int i = items[at].parent; i >= 0; i = items[static_cast<size_t>(i)].parent)
+      items[static_cast<size_t>(i)].expanded = IsExpanded(tree, items[static_cast<size_t>(i)].item);
+    break;
   }
   placed->marksKnown = true;
   placed->marksAt = TreeExpansionChanges();

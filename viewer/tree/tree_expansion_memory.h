@@ -70,3 +70,9 @@ struct PlacedItems {
 // state is known without asking; -1: unknown, read. The restore leaves each
 // placed item's expanded mark in the list.
 void RestoreExpansion(ExpansionNote* note, PlacedItems* placed = nullptr, int depthOpened = -1);
+
+// After a selection made by the caller (the one tree change since
+// changesBefore, which is TreeExpansionChanges() just before it): selecting
+// an item opens the branches above it, so those few are read again and the
+// list's marks stay known. With any other change they become unknown.
+void FollowSelection(PlacedItems* placed, unsigned changesBefore);

@@ -224,4 +224,54 @@ TEST_F(EndCostTest, RebuildAfterAKeptOneAsksNoItemOfTheFile) {
   }
 }
 
+// The list also follows what no walk sees from outside: a file new to the
+// viewer, rebuilt while the option is on, lists its items for the next
+// rebuild's note; a heading selected by its path opens the branches above
+// it, and the list follows them. In both the next note asks no item of the
+// file and the outline stays as it was.
+TEST_F(EndCostTest, NewFilesAndSelectionsByPathKeepTheListsMarks) {
+  const std::vector<std::string> once = {"//.A", "//..B", "//....D", "//..B", "//...C", "//.A", "//...E",
+                                         "//..F", "//.G", "//..H", "//...I"};
+  std::vector<std::string> shape;  // four times over: a note that reads would ask 44 items
+  for (int k = 0; k < 4; ++k) shape.insert(shape.end(), once.begin(), once.end());
+  struct Case {
+    const char* what;
+    void (*between)();  // done between the two kept rebuilds
+    bool listKnown;     // the next note can take every state from the list
+  } cases[] = {
+      {"a new file, then nothing", nullptr, true},
+      {"I selected by its path below H, which the depth left closed",
+       [] {
+         ASSERT_FALSE(TreeView_GetItemState(g_hTree, FindByText("H"), TVIS_EXPANDED) & TVIS_EXPANDED);
+         SelectHeadingKeepingMarks("//.G\\\\\\//..H\\\\\\//...I");
+         ASSERT_TRUE(TreeView_GetItemState(g_hTree, FindByText("H"), TVIS_EXPANDED) & TVIS_EXPANDED);
+       },
+       true},
+      {"the first A's B selected by its path, then G closed by the user",
+       [] {
+         SelectHeadingKeepingMarks("//.A\\\\\\//..B");
+         TreeView_Expand(g_hTree, FindByText("G"), TVE_COLLAPSE);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetViewerState();
+    Pump();
+    Rebuild(shape, 2);
+    const EndCost plain = Rebuild(shape, 2);  // the same file again: its start empties what the next one's does
+    ResetViewerState();
+    Pump();
+    g_settings.keepExpansion = 1;
+    Rebuild(shape, 2);  // new to the viewer: nothing noted
+    if (c.between) c.between();
+    const std::string before = Outline(true);
+    const EndCost next = Rebuild(shape, 2);
+    g_settings.keepExpansion = 0;
+    EXPECT_EQ(Outline(true), before);
+    if (c.listKnown)
+      EXPECT_LE(next.startMessages, plain.startMessages + 12) << "the note asked the file's items";
+  }
+}
+
 }  // namespace
