@@ -16,13 +16,17 @@ double LookCosts::Estimate() const {
   return least;
 }
 
-unsigned NextLookDelayMs(double lookMs, bool writerWorking) {
+unsigned NextLookDelayMs(double lookMs, bool writerWorking, size_t textBytes) {
   if (!(lookMs >= 0)) lookMs = 0;
   const double share = writerWorking ? LIVE_WORKING_SHARE : LIVE_IDLE_SHARE;
   const unsigned least = writerWorking ? LIVE_WORKING_MIN_MS : LIVE_IDLE_MIN_MS;
   // The look and the pause after it together: the editor answers for lookMs
   // of every lookMs / share.
   const double pause = lookMs / share - lookMs;
-  if (pause >= LIVE_IDLE_MAX_MS) return LIVE_IDLE_MAX_MS;
+  const double megabytes = static_cast<double>(textBytes) / (1024.0 * 1024.0);
+  double cap = megabytes * LIVE_IDLE_MS_PER_MB;
+  if (cap < LIVE_IDLE_CAP_MIN_MS) cap = LIVE_IDLE_CAP_MIN_MS;
+  if (cap > LIVE_IDLE_MAX_MS) cap = LIVE_IDLE_MAX_MS;
+  if (pause >= cap) return static_cast<unsigned>(cap);
   return pause > least ? static_cast<unsigned>(pause) : least;
 }

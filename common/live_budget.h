@@ -4,18 +4,28 @@
 // spaced by what they cost, not by the clock: while the writer works in the
 // editor (its window in front, input a moment ago) often enough to follow
 // the caret, spending at most half of the editor's time; otherwise so that
-// the editor spends at most LIVE_IDLE_SHARE of one core on them.
+// the editor spends at most LIVE_IDLE_SHARE of one core on them (half of the
+// 1% that the editor, the bridge and the wineserver together may spend while
+// nothing happens: the rest is the bridge's own wake-ups and the messages'
+// way through the wineserver).
 #pragma once
+#include <cstddef>
 
 // Fastest looks while the writer works: the caret is followed within about
 // twice this, a look and a send included.
-inline constexpr unsigned LIVE_WORKING_MIN_MS = 120;
+inline constexpr unsigned LIVE_WORKING_MIN_MS = 60;
 inline constexpr double LIVE_WORKING_SHARE = 0.5;
 // Otherwise: a change made without input (the editor reloading its file)
-// is seen within LIVE_IDLE_MAX_MS at the latest.
+// is seen within LIVE_IDLE_MS_PER_MB for every megabyte of text (a look's
+// cost grows with the text, so the budget alone would space them so), at
+// least LIVE_IDLE_CAP_MIN_MS and LIVE_IDLE_MAX_MS at the latest. The cap
+// keeps a look that was slowed by other work (the writer's, the machine's)
+// from pushing the next one far out.
 inline constexpr unsigned LIVE_IDLE_MIN_MS = 250;
 inline constexpr unsigned LIVE_IDLE_MAX_MS = 20000;
-inline constexpr double LIVE_IDLE_SHARE = 0.008;
+inline constexpr unsigned LIVE_IDLE_MS_PER_MB = 1000;
+inline constexpr unsigned LIVE_IDLE_CAP_MIN_MS = 1000;
+inline constexpr double LIVE_IDLE_SHARE = 0.005;
 // Input this recent means the writer is working.
 inline constexpr unsigned LIVE_INPUT_RECENT_MS = 5000;
 
@@ -37,5 +47,5 @@ class LookCosts {
   int m_next = 0;
 };
 
-// The pause after a look that cost lookMs.
-unsigned NextLookDelayMs(double lookMs, bool writerWorking);
+// The pause after a look that cost lookMs, for a text of textBytes.
+unsigned NextLookDelayMs(double lookMs, bool writerWorking, size_t textBytes);

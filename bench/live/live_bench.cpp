@@ -137,6 +137,27 @@ long FindWineServer() {
   return server;
 }
 
+// The Linux process of a Wine program whose command line holds every one of
+// the pieces (Wine shows a program's Windows command line there); 0 when
+// there is none.
+long FindUnixProcess(const std::vector<std::string>& pieces) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  long match = 0;
+  do {
+    const long pid = atol(found.cFileName);
+    if (pid <= 0) continue;
+    std::string line = ReadUnixFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    bool all = !line.empty();
+    for (const std::string& p : pieces) all = all && line.find(p) != std::string::npos;
+    if (all) match = pid;
+  } while (!match && FindNextFileA(search, &found));
+  FindClose(search);
+  return match;
+}
+
 // User and system time of a Linux process in ms (clock ticks of 10 ms).
 double UnixCpuMs(long pid) {
   if (pid <= 0) return 0;
@@ -153,6 +174,10 @@ double UnixCpuMs(long pid) {
   }
   if (fields.size() < 13) return 0;  // fields[11] utime, fields[12] stime
   return (atof(fields[11].c_str()) + atof(fields[12].c_str())) * 10.0;
+}
+
+HTREEITEM SelectedItem(HWND tree) {
+  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
 long TreeCount(HWND tree) { return static_cast<long>(SendMessageA(tree, TVM_GETCOUNT, 0, 0)); }
@@ -215,14 +240,18 @@ struct Cpu {
   double Sum() const { return editor + bridge + server; }
 };
 
+// Each program's CPU from Linux's own count (/proc) where its process is
+// found, which under Wine is the reliable one for another process (Wine's
+// GetProcessTimes of another process now and then reads 0); else from Wine.
 class Meter {
  public:
-  Meter(HANDLE editor, DWORD editorPid, HANDLE bridge, DWORD bridgePid, long server)
-      : editor_(editor), editorPid_(editorPid), bridge_(bridge), bridgePid_(bridgePid), server_(server) {}
+  Meter(HANDLE editor, DWORD editorPid, long editorUnix, HANDLE bridge, DWORD bridgePid, long bridgeUnix, long server)
+      : editor_(editor), editorPid_(editorPid), editorUnix_(editorUnix), bridge_(bridge), bridgePid_(bridgePid),
+        bridgeUnix_(bridgeUnix), server_(server) {}
   Cpu Now() const {
     Cpu c;
-    c.editor = WindowsCpuMs(editor_, editorPid_);
-    c.bridge = bridge_ ? WindowsCpuMs(bridge_, bridgePid_) : 0;
+    c.editor = editorUnix_ ? UnixCpuMs(editorUnix_) : WindowsCpuMs(editor_, editorPid_);
+    c.bridge = bridgeUnix_ ? UnixCpuMs(bridgeUnix_) : bridge_ ? WindowsCpuMs(bridge_, bridgePid_) : 0;
     c.server = UnixCpuMs(server_);
     return c;
   }
@@ -240,8 +269,10 @@ class Meter {
  private:
   HANDLE editor_;
   DWORD editorPid_;
+  long editorUnix_;
   HANDLE bridge_;
   DWORD bridgePid_;
+  long bridgeUnix_;
   long server_;
 };
 
@@ -282,14 +313,19 @@ Delays TimeEdits(const tpdouble::DoubleProcess& tp, HWND tree, std::string& text
     bool ok = sktest::WaitUntil([&] { return TreeCount(tree) == expected; }, limitMs);
     d.edits.push_back(ok ? NowMs() - start : -1);
 
-    // The caret into a section far from the last one, then back.
+    // The caret into a section far from the last one, then back. The
+    // heading's item is found first: a look at the selection alone is one
+    // message, where reading the tree would be thousands.
     const int section = i % 2 == 0 ? headings / 3 : (2 * headings) / 3;
     const size_t caret = OffsetInSection(text, section, 5);
+    const std::string title = HeadingTitle(section);
+    HTREEITEM target = nullptr;
+    for (const sktest::TreeItemInfo& item : sktest::ReadRemoteTree(tree))
+      if (item.text == title) target = item.handle;
     if (working) WriterInput();
     start = NowMs();
     SendMessageA(tp.editor(), EM_SETSEL, caret, caret);
-    const std::string title = HeadingTitle(section);
-    ok = sktest::WaitUntil([&] { return e2e::SelectedText(tree) == title; }, limitMs);
+    ok = target && sktest::WaitUntil([&] { return SelectedItem(tree) == target; }, limitMs);
     d.carets.push_back(ok ? NowMs() - start : -1);
   }
   return d;
@@ -349,6 +385,8 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   HWND tree = viewer.tree();
   printf("%zu MB (%zu bytes, %d headings), double %s:\n", megabytes, text.size(), headings, doubleOptions);
   HANDLE tpProcess = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, tp.pid());
+  const long editorUnix = FindUnixProcess({"TeraPadDouble.exe", file});
+  if (!editorUnix) printf("  (the double's Linux process was not found: its CPU is Wine's count)\n");
 
   // What one look's three questions cost from another process.
   {
@@ -378,7 +416,7 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   double wallMs = 0;
   Cpu without;
   if (!eventsPass) {
-    without = Meter(tpProcess, tp.pid(), nullptr, 0, server).Over(idleSeconds * 1000u, &wallMs);
+    without = Meter(tpProcess, tp.pid(), editorUnix, nullptr, 0, 0, server).Over(idleSeconds * 1000u, &wallMs);
     PrintCpu(("idle " + std::to_string(idleSeconds) + " s without live mode").c_str(), without, wallMs);
   }
 
@@ -404,7 +442,11 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
   if (!eventsPass) {
     const long looks0 = tp.Query(TPD_Q_LINEINDEX);
     const long reads0 = tp.Query(TPD_Q_TRANSFER);
-    const Cpu with = Meter(tpProcess, tp.pid(), live.process(), live.pid(), server).Over(idleSeconds * 1000u, &wallMs);
+    std::string window = e2e::WindowOption(tp.mainWindow());
+    while (!window.empty() && window.back() == ' ') window.pop_back();
+    const long bridgeUnix = FindUnixProcess({"Tobikane.exe", "/lv", window});
+    const Cpu with = Meter(tpProcess, tp.pid(), editorUnix, live.process(), live.pid(), bridgeUnix, server)
+                         .Over(idleSeconds * 1000u, &wallMs);
     PrintCpu(("idle " + std::to_string(idleSeconds) + " s with live mode").c_str(), with, wallMs);
     printf("    live mode's own share: %.0f ms more than without, %.2f%% of one core\n", with.Sum() - without.Sum(),
            100.0 * (with.Sum() - without.Sum()) / wallMs);

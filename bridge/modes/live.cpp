@@ -100,6 +100,8 @@ class CLiveSession {
   // Tells the viewer that live mode ended for this file, if it was told
   // that it began.
   void AnnounceEnd();
+  // The length of the text last read.
+  size_t TextBytes() const { return m_text.size(); }
   // Pulsed by the viewer when its heading syntax or rules may have changed.
   HANDLE SyntaxChangeEvent() const { return m_rulesWatch.Event(); }
 
@@ -276,7 +278,8 @@ void FollowTeraPad(CLiveSession& session, CLiveWatch& watch) {
     if (!session.Poll(&lookMs)) return;
     costs.Note(lookMs);
     const double cost = costs.Estimate();
-    const int wake = watch.WaitForLook(NextLookDelayMs(cost, false), NextLookDelayMs(cost, true));
+    const size_t text = session.TextBytes();
+    const int wake = watch.WaitForLook(NextLookDelayMs(cost, false, text), NextLookDelayMs(cost, true, text));
     if (wake != CLiveWatch::WAKE_LOOK && wake < CLiveWatch::WAKE_EVENT) return;
   }
 }

@@ -6,9 +6,10 @@
 
 namespace {
 
-// The window and the viewer are checked this often while a look waits:
-// neither check asks TeraPad anything.
-const DWORD CHECK_MS = 250;
+// The window, the viewer and the writer's activity are checked this often
+// while a look waits: none of it asks TeraPad anything, and each wake-up
+// costs the bridge and the wineserver a little.
+const DWORD CHECK_MS = 500;
 
 // Win events come to this thread's message queue (out of context); one
 // watch runs per bridge.
@@ -25,9 +26,11 @@ CLiveWatch::CLiveWatch(HWND teraPadMain, HANDLE stop) : m_main(teraPadMain) {
   // caret announces it on Windows) and a changed value (a standard edit
   // announces its text so). Where nothing announces them, as under Wine,
   // the pauses alone pace the looks.
-  if (thread) {
-    m_hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, OnWinEvent, process,
-                             thread, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  // By process alone: Wine answered null to the hook that named TeraPad's
+  // thread with WINEVENT_SKIPOWNPROCESS; TeraPad's process is not this one.
+  if (thread && process) {
+    m_hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, OnWinEvent, process, 0,
+                             WINEVENT_OUTOFCONTEXT);
   }
 }
 
@@ -67,8 +70,9 @@ int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
   // An announcement that came during the look just made may be of a change
   // after it: it is kept, and brings the next look early.
   PumpPendingMessages();
+  bool working = WriterWorking();
   for (;;) {
-    const DWORD pause = m_changed || WriterWorking() ? workingPauseMs : idlePauseMs;
+    const DWORD pause = m_changed || working ? workingPauseMs : idlePauseMs;
     const DWORD spent = GetTickCount() - begin;
     if (spent >= pause) {
       m_changed = false;
@@ -81,5 +85,6 @@ int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
       return WAKE_EVENT + static_cast<int>(r - WAIT_OBJECT_0 - 1);
     if (r == WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount)) PumpPendingMessages();
     if (!IsWindow(m_main) || !ViewerWindowExists()) return WAKE_GONE;
+    working = WriterWorking();
   }
 }

@@ -27,7 +27,7 @@ class CLiveWatch {
   // Waits until a look is due: idlePauseMs after the call while the writer
   // is not working in TeraPad, workingPauseMs while they are, and no longer
   // than workingPauseMs once TeraPad announced a change. The stop event, a
-  // closed window and an ended viewer are seen within a quarter second.
+  // closed window and an ended viewer are seen within half a second.
   int WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs);
 
   // TeraPad's window is in front and input came a moment ago: what the

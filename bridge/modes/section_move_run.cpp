@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bridge/modes/heading_rules_use.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
 #include "bridge/modes/outline_transfer.h"
@@ -100,7 +101,7 @@ void CSectionMove::Rebuild(const std::string& text, size_t selectAt, const char*
   if (extensions & EXT_LIVE) document.beforeNameItem = ITEM_LIVERESET;
   TransferOutline(m_client, m_syntax, document);
   if (selectAt != TEXT_NPOS) {
-    const HeadingList list = BuildHeadingList(text.data(), text.size(), m_syntax);
+    const HeadingList list = SyntaxOutline(m_syntax, text.data(), text.size());
     const ListHeadingRule listRule{text.data(), &list, &m_syntax};
     const HeadingClassifier classifier = ListClassifier(&listRule);
     SectionOutline outline;
@@ -135,8 +136,10 @@ void CSectionMove::Run(const SectionMoveRequest& request) {
 
   m_client.Connect();
   m_syntax = RequestHeadingSyntax(m_client);
-  // The headings are those the outline transfer sends for this text.
-  const HeadingList list = BuildHeadingList(text.data(), text.size(), m_syntax);
+  AskHeadingRules(m_client, m_syntax);
+  // The headings are those the outline transfer sends for this text, rule
+  // headings included.
+  const HeadingList list = SyntaxOutline(m_syntax, text.data(), text.size());
   const ListHeadingRule listRule{text.data(), &list, &m_syntax};
   const HeadingClassifier classifier = ListClassifier(&listRule);
   SectionMoveEdit edit;

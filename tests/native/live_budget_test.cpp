@@ -2,40 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(LiveBudget, PauseKeepsTheEditorsShareWithinItsBudget) {
+  const size_t MB = 1024 * 1024;
   struct Case {
     double lookMs;
     bool working;
+    size_t text;
     unsigned pause;
   };
   const Case cases[] = {
       // An editor that answers from an index: the floor of each mode.
-      {0.0, false, LIVE_IDLE_MIN_MS},
-      {1.2, false, LIVE_IDLE_MIN_MS},
-      {0.0, true, LIVE_WORKING_MIN_MS},
-      {20.0, true, LIVE_WORKING_MIN_MS},
-      // A standard edit control at 4 MB (three walks of about 8 ms).
-      {24.0, false, 2976},
-      {24.0, true, LIVE_WORKING_MIN_MS},
-      // At 20 MB; a dearer look is capped, so that a reload is still seen
-      // in time.
-      {150.0, false, 18600},
-      {300.0, false, LIVE_IDLE_MAX_MS},
-      {150.0, true, 150},
-      {600.0, true, 600},
-      // Beyond the cap while working too.
-      {30000.0, true, LIVE_IDLE_MAX_MS},
+      {0.0, false, 4 * MB, LIVE_IDLE_MIN_MS},
+      {1.2, false, 4 * MB, LIVE_IDLE_MIN_MS},
+      {0.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
+      {20.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
+      // A standard edit control at 4 MB (three walks of about 4 ms), and a
+      // look slowed by other work, held at 1 s per megabyte.
+      {12.0, false, 4 * MB, 2388},
+      {60.0, false, 4 * MB, 4000},
+      {24.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
+      // At 20 MB; a dearer look is capped, so that a reload is still seen.
+      {90.0, false, 20 * MB, 17910},
+      {150.0, false, 20 * MB, LIVE_IDLE_MAX_MS},
+      {150.0, true, 20 * MB, 150},
+      {600.0, true, 20 * MB, 600},
+      {30000.0, true, 20 * MB, LIVE_IDLE_MAX_MS},
+      // A short text: the cap is a second.
+      {30.0, false, 100 * 1024, LIVE_IDLE_CAP_MIN_MS},
       // No usable measure reads as free.
-      {-5.0, false, LIVE_IDLE_MIN_MS},
+      {-5.0, false, 4 * MB, LIVE_IDLE_MIN_MS},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lookMs << " ms, working " << c.working);
-    const unsigned pause = NextLookDelayMs(c.lookMs, c.working);
+    SCOPED_TRACE(testing::Message() << c.lookMs << " ms, working " << c.working << ", " << c.text << " bytes");
+    const unsigned pause = NextLookDelayMs(c.lookMs, c.working, c.text);
     EXPECT_EQ(pause, c.pause);
     // Wherever the pause is not capped, the editor's share stays within budget.
-    if (c.lookMs > 0 && pause < LIVE_IDLE_MAX_MS) {
+    const double cap = std::clamp(static_cast<double>(c.text) / MB * LIVE_IDLE_MS_PER_MB,
+                                  static_cast<double>(LIVE_IDLE_CAP_MIN_MS), static_cast<double>(LIVE_IDLE_MAX_MS));
+    const bool capped = pause + 0.5 >= static_cast<unsigned>(cap);
+    if (c.lookMs > 0 && !capped) {
       EXPECT_LE(c.lookMs / (c.lookMs + pause), (c.working ? LIVE_WORKING_SHARE : LIVE_IDLE_SHARE) + 1e-9);
     }
   }

@@ -546,3 +546,56 @@ TEST(SectionMoveOldViewer, IsNeverAskedOrSentAnythingNew) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the heading rules on, a chapter line is a heading the viewer shows:
+// it moves with its section, but its rank is the rule's, so it is neither
+// promoted nor demoted; marker headings inside it still are.
+class SectionMoveRulesTest : public SectionMoveTest {
+ protected:
+  void SetChapters(bool on) {
+    const std::string ini = viewer_->iniPath();
+    WritePrivateProfileStringA("見出しの形式", nullptr, nullptr, ini.c_str());
+    if (on) WritePrivateProfileStringA("見出しの形式", "章立ての行", "1", ini.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+    sktest::DdeTestClient dde;
+    ASSERT_TRUE(dde.ConnectViewer());
+    ASSERT_TRUE(dde.ExecuteText(CMD_REFRESHOPTION));
+  }
+  void TearDown() override {
+    SectionMoveTest::TearDown();
+    SetChapters(false);
+  }
+};
+
+TEST_F(SectionMoveRulesTest, AChapterLineMovesWithItsSectionButKeepsItsRank) {
+  SetChapters(true);
+  const std::vector<std::string> doc = {"第一章　旅立ち", "一の本文", "//..港", "第二章　海へ", "二の本文"};
+  ASSERT_TRUE(Start(Crlf(doc)));
+  ASSERT_NE(Item({"第二章　海へ"}), nullptr) << e2e::TreeText(tree());
+  Select({"第二章　海へ"});
+  SendMessageA(viewerMain(), WM_COMMAND, kUp, 0);
+  BridgeRun run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(DoubleText(tp_), Crlf({"第二章　海へ", "二の本文", "第一章　旅立ち", "一の本文", "//..港"}));
+  EXPECT_EQ(e2e::SelectedText(tree()), "第二章　海へ") << e2e::TreeText(tree());
+
+  // Demoting a chapter line would need a rank the rule cannot write.
+  ASSERT_TRUE(Register());
+  Select({"第一章　旅立ち"});
+  SendMessageA(viewerMain(), WM_COMMAND, kDemote, 0);
+  run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(tp_.Query(TPD_Q_SAME_AS_SNAPSHOT), 1) << DoubleText(tp_);
+  EXPECT_EQ(Status().rfind("注意：", 0), 0u) << Status();
+
+  // The marker heading inside it still takes another rank.
+  Select({"第一章　旅立ち", "港"});
+  SendMessageA(viewerMain(), WM_COMMAND, kPromote, 0);
+  run = RunStartKey();
+  ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  EXPECT_EQ(DoubleText(tp_), Crlf({"第二章　海へ", "二の本文", "第一章　旅立ち", "一の本文", "//.港"}));
+}
+
+}  // namespace

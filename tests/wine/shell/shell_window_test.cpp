@@ -84,7 +84,7 @@ TEST_F(ShellWindow, MenuBarHoldsEveryItemInOrder) {
   // The writer's tools come after every item the menu had before them, before
   // 終了 and the separator that stays in front of it.
   for (const char* s : {"  -", "  アウトラインをコピー(&T)\tCtrl+T=440", "  見出しを検索(&F)\tCtrl+F=441",
-                        "  見出しの形式(&K)...=442", "  目標を設定(&L)...=447", "  -", "  節を上へ移動(&K)\tAlt+↑=443",
+                        "  見出しの形式(&K)...=442", "  目標を設定(&L)...=447", "  -", "  節を上へ移動(&W)\tAlt+↑=443",
                         "  節を下へ移動(&M)\tAlt+↓=444",
                         "  節を上の階層へ(&P)\tAlt+←=445", "  節を下の階層へ(&Q)\tAlt+→=446", "  -",
                         "  終了(&X)=404", "[ヘルプ(&H)]", "  ヴァージョン情報(&V)\tCtrl+V=405", "  ヘルプ(&H)\tF1=406"})
@@ -105,7 +105,7 @@ TEST_F(ShellWindow, ContextMenuHoldsEveryItemInOrder) {
   for (const std::string& s : DepthSubMenu("Shift", 430)) want.push_back(s.substr(2));
   for (const char* s : {"-", "ヴァージョン情報\tCtrl+V=405", "ヘルプ\tF1=406", "-", "アウトラインをコピー(&T)\tCtrl+T=440",
                         "見出しを検索(&F)\tCtrl+F=441", "見出しの形式(&K)...=442", "目標を設定(&L)...=447", "-",
-                        "節を上へ移動(&K)\tAlt+↑=443", "節を下へ移動(&M)\tAlt+↓=444", "節を上の階層へ(&P)\tAlt+←=445",
+                        "節を上へ移動(&W)\tAlt+↑=443", "節を下へ移動(&M)\tAlt+↓=444", "節を上の階層へ(&P)\tAlt+←=445",
                         "節を下の階層へ(&Q)\tAlt+→=446", "-", "終了=404"})
     want.push_back(s);
   EXPECT_EQ(Flatten(GetSubMenu(loaded, 0)), want);
