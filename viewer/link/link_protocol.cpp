@@ -52,7 +52,7 @@ std::string SelectedHeadingPath() {
 void SelectItemByPath(HDDEDATA data) {
   RestoreIfMinimized(g_hMainWnd);
   std::string path = ReadWholeText(data);
-  SelectHeadingByPath(g_hTree, OutlineTransfer().fileId, path.c_str());
+  SelectHeadingKeepingMarks(path.c_str());
 }
 
 bool ExpandCurrentFile(const char* depthText) {
