@@ -285,6 +285,12 @@ sk_slot_server() {
     '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' > "$dir/settings.reg"
   WINEPREFIX="$dir/prefix" DISPLAY="$(cat "$dir/display")" \
     wine reg import 'Z:'"$(echo "$dir/settings.reg" | tr / '\\')" </dev/null >"$dir/settings.log" 2>&1
+  # Keeps the slot's desktop open between its tests (see desktop_keeper.cpp);
+  # it ends with the slot's server.
+  if [ -f "$dir/bin/desktop_keeper.exe" ]; then
+    WINEPREFIX="$dir/prefix" DISPLAY="$(cat "$dir/display")" \
+      wine "$dir/bin/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
+  fi
 }
 
 # Programs still running in slot $1's prefix, one "pid command line" a line;
@@ -299,7 +305,7 @@ sk_slot_leftovers() {
     [ "$pid" = "$server" ] && continue
     line="$(tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline")"
     case "$line" in
-      ""|[Cc]:\\windows\\*|*wineserver*) continue ;;
+      ""|[Cc]:\\windows\\*|*wineserver*|*desktop_keeper.exe*) continue ;;
     esac
     echo "$pid $line"
   done

@@ -20,14 +20,16 @@ namespace {
 
 // A client that repeats the help command gets one help window for the burst,
 // as it gets one box: a request within this time of the last one (opened or
-// dropped) is dropped, so a steady storm opens nothing after the first.
+// dropped), or of the end of the last opening, is dropped, so a steady storm
+// opens nothing after the first.
 const DWORD HELP_BURST_MS = 2000;
 DWORD g_lastHelpRequest;
 bool g_helpRequested;
 
 void RequestHelp() {
   const DWORD now = GetTickCount();
-  const bool inBurst = g_helpRequested && now - g_lastHelpRequest < HELP_BURST_MS;
+  const bool inBurst =
+      g_helpRequested && (now - g_lastHelpRequest < HELP_BURST_MS || HelpOpenedWithin(HELP_BURST_MS));
   g_helpRequested = true;
   g_lastHelpRequest = now;
   if (!inBurst) PostMessageA(g_hMainWnd, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
@@ -50,7 +52,7 @@ std::string SelectedHeadingPath() {
 void SelectItemByPath(HDDEDATA data) {
   RestoreIfMinimized(g_hMainWnd);
   std::string path = ReadWholeText(data);
-  SelectHeadingByPath(g_hTree, OutlineTransfer().fileId, path.c_str());
+  SelectHeadingKeepingMarks(path.c_str());
 }
 
 bool ExpandCurrentFile(const char* depthText) {

@@ -34,7 +34,7 @@ bool CarryOutLivePoke(const char* item, HDDEDATA wholeData) {
     // As "__SelectItem__", but the window stays as the user left it: a live
     // bridge selects at every caret move, and a minimised viewer must stay so.
     const std::string path = ReadWholeText(wholeData);
-    SelectHeadingByPath(g_hTree, OutlineTransfer().fileId, path.c_str());
+    SelectHeadingKeepingMarks(path.c_str());
     return true;
   }
   return false;

@@ -68,9 +68,9 @@ void DropPlaced() {
   std::vector<PlacedItem>().swap(g_transfer.placed.items);
 }
 
-// The items a headline placed (dummy levels, then its own) are the levels
-// whose item changed; each goes below the level above it.
-void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS]) {
+// The items a headline placed (dummy levels, then its own at its rank) are
+// the levels whose item changed; each goes below the level above it.
+void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS], int rank, const char* text) {
   PlacedItems& placed = g_transfer.placed;
   const InsertionLevels& levels = g_transfer.levels;
   if (!placed.file || levels.slots[0] != placed.file) return;
@@ -79,7 +79,8 @@ void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS]) {
     const int parent = g_transfer.placedAt[d - 1];
     if (parent >= 0) placed.items[static_cast<size_t>(parent)].hasChildren = true;
     g_transfer.placedAt[d] = static_cast<int>(placed.items.size());
-    placed.items.push_back(PlacedItem{levels.slots[d], parent, false});
+    const bool dummy = d != rank;
+    placed.items.push_back(PlacedItem{levels.slots[d], parent, false, dummy, false, dummy ? std::string() : text});
   }
 }
 
@@ -179,8 +180,9 @@ void StartOutlineFile() {
   DropPlaced();
   InsertOutlineItem(g_hTree, true, g_transfer.fileText);
   g_transfer.started = true;
-  // Only a rebuild that keeps the expansion reads its items again at the end.
-  if (g_transfer.expansion.active && g_transfer.open) {
+  // Only a rebuild that keeps the expansion lists the items it places: for
+  // its own end, and for the next one's note (so the first of a new file too).
+  if ((live || g_settings.keepExpansion || g_transfer.expansion.active) && g_transfer.open) {
     g_transfer.placed.file = g_transfer.fileNode;
     for (int& at : g_transfer.placedAt) at = -1;
   }
@@ -212,17 +214,32 @@ void EndOutlineTransfer() {
   if (!strstr(g_statusText, "警告")) SetStatusText("");
   ResumeTreeDrawing(g_hTree);
   if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
+  // The expansion by depth opens the selected file's branches above the
+  // depth; when that is this fresh file, the restore knows every item's state
+  // without asking.
+  int depthOpened = -1;
+  if (fresh && g_transfer.placed.file && g_hTree &&
+      FileNodeOfItem(TreeView_GetSelection(g_hTree)) == g_transfer.placed.file) {
+    const int depth = g_settings.autoExpandDepth, oneShot = OneShotExpandRank();
+    depthOpened = oneShot == 0 || depth == 0 ? 0 : (oneShot > depth ? oneShot : depth);
+  }
   SendMessageA(g_hTree, WM_TREE_EXPANDRANK, static_cast<WPARAM>(g_settings.autoExpandDepth),
                fresh ? EXPANDRANK_FRESH_FILE : 0);
   // The placed items are the file's exactly when nothing but this transfer's
   // placing changed the tree since its start (no removal, move or expansion
   // but the one by depth just now).
-  RestoreExpansion(&g_transfer.expansion, fresh ? &g_transfer.placed : nullptr);
+  RestoreExpansion(&g_transfer.expansion, fresh ? &g_transfer.placed : nullptr, depthOpened);
   if (fresh && g_transfer.placed.file) {
     g_transfer.kept = std::move(g_transfer.placed);
     g_transfer.keptAt = TreeStructureChanges();
   }
   DropPlaced();
+}
+
+void SelectHeadingKeepingMarks(const char* path) {
+  const unsigned before = TreeExpansionChanges();
+  SelectHeadingByPath(g_hTree, g_transfer.fileId, path);
+  if (g_transfer.kept.file) FollowSelection(&g_transfer.kept, before);
 }
 
 bool TakeSectionLengths(const char* data, size_t length) {
@@ -249,7 +266,12 @@ void InsertOutlineItem(HWND tree, bool isFileNode, const char* text) {
     HTREEITEM before[INSERTION_LEVELS];
     for (int d = 0; d < INSERTION_LEVELS; ++d) before[d] = g_transfer.levels.slots[d];
     HTREEITEM item = PlaceHeadline(tree, &g_transfer.levels, copy);
-    if (g_transfer.placed.file) NotePlaced(before);
+    if (g_transfer.placed.file) {
+      char own[ITEM_TEXT_SIZE];  // the text the heading's item got
+      const int rank =
+          SplitHeadingLine(copy, strlen(g_settings.headingString), g_settings.rankChar[0], own, sizeof own);
+      NotePlaced(before, rank, own);
+    }
     if (g_transfer.open) g_transfer.headlines.push_back(item);
   }
 }

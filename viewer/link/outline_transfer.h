@@ -64,6 +64,9 @@ void EndOutlineTransfer();                        // "__ReSetEND__"
 // "__SectionLengths__": for the open transfer, or outside one the lengths of
 // a file's last rebuild sent again.
 bool TakeSectionLengths(const char* data, size_t length);
+// "__SelectItem__" and its quiet form: the heading by its path in the current
+// file; the last kept list's marks follow the branches the selection opens.
+void SelectHeadingKeepingMarks(const char* path);
 
 // The tree part of start and add on the record's levels: a file node of the
 // given text, or one headline. Start and add use it; so do tests and

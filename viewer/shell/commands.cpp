@@ -28,7 +28,12 @@ bool ShellOpen(const char* file, const char* parameters) {
   return ShellExecuteExA(&sei) != FALSE;
 }
 
+DWORD g_helpOpenedAt;
+bool g_helpOpened;
+
 }  // namespace
+
+bool HelpOpenedWithin(DWORD ms) { return g_helpOpened && GetTickCount() - g_helpOpenedAt < ms; }
 
 void OpenHelp() {
   char help[MAX_PATH];
@@ -39,6 +44,10 @@ void OpenHelp() {
   // Without a program for text files (a fresh Wine prefix has none) the
   // shell opens nothing; Notepad is on every Windows and every Wine.
   if (!opened) ShellOpen("notepad.exe", quoted.c_str());
+  // Starting the program may hold this thread for seconds on a slow machine;
+  // requests that queued meanwhile belong to the same burst.
+  g_helpOpenedAt = GetTickCount();
+  g_helpOpened = true;
 }
 
 void DispatchCommand(HWND mainWnd, int command) {

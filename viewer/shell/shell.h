@@ -59,6 +59,8 @@ void RestoreIfMinimized(HWND wnd);
 void ApplyTreeColors();
 // Command 406: the help text, with the default program or the 秀丸 editor.
 void OpenHelp();
+// True when the help was last opened (its program started) less than ms ago.
+bool HelpOpenedWithin(DWORD ms);
 
 // Modal loops (modal_loops.cpp). The DDE callback brackets every transaction;
 // an error box asked for inside one is shown by the main window afterwards

@@ -2,6 +2,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree.h"
@@ -59,6 +61,37 @@ void VisitPlaced(HWND tree, const PlacedItems& placed, Visit& visit) {
     keys[i] = std::move(key);
     visit(WalkedItem{p.item, keys[i], p.hasChildren, read.expanded});
   }
+}
+
+// The same items and keys from the list alone: texts and kinds as placed,
+// each item's expanded mark from markOf(index); no message at all.
+template <class MarkOf, class Visit>
+void VisitPlacedKnown(const PlacedItems& placed, MarkOf markOf, Visit& visit) {
+  const std::vector<PlacedItem>& items = placed.items;
+  std::vector<std::string> keys(items.size());
+  std::unordered_map<std::string, int> seen;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PlacedItem& p = items[i];
+    std::string key = p.parent >= 0 ? keys[static_cast<size_t>(p.parent)] : std::string();
+    key += '\n';
+    key += p.dummy ? "d" : "h";
+    key += p.text;
+    const int place = seen[key]++;
+    key += '#';
+    key += std::to_string(place);
+    keys[i] = std::move(key);
+    visit(WalkedItem{p.item, keys[i], p.hasChildren, markOf(i)});
+  }
+}
+
+// Ranks below the file node (1: its children), from the list's parents.
+std::vector<int> PlacedRanks(const PlacedItems& placed) {
+  std::vector<int> ranks(placed.items.size());
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    const int parent = placed.items[i].parent;
+    ranks[i] = parent >= 0 ? ranks[static_cast<size_t>(parent)] + 1 : 1;
+  }
+  return ranks;
 }
 
 bool IsExpanded(HWND tree, HTREEITEM item) {
@@ -121,48 +154,129 @@ void RememberExpansion(int32_t fileId, ExpansionNote* note, const PlacedItems* p
     if (w.hasChildren) m.branches.emplace(w.key, w.expanded);
     if (selectedFile == file && w.item == selected) m.selectedKey = w.key;
   };
-  if (placed && placed->file == file)
+  if (placed && placed->file == file && placed->marksKnown && placed->marksAt == TreeExpansionChanges())
+    VisitPlacedKnown(*placed, [&](size_t i) { return placed->items[i].expanded; }, visit);
+  else if (placed && placed->file == file)
     VisitPlaced(tree, *placed, visit);
   else
     WalkChildren(tree, file, std::string(), visit);
 }
 
-void RestoreExpansion(ExpansionNote* note, const PlacedItems* placed) {
+void RestoreExpansion(ExpansionNote* note, PlacedItems* placed, int depthOpened) {
   ExpansionNote m = std::move(*note);
   *note = ExpansionNote();
   HWND tree = g_hTree;
   HTREEITEM file = m.active && tree ? FindFileNode(m.fileId) : nullptr;
+  if (placed) placed->marksKnown = false;
+  if (!m.active && placed && placed->file && depthOpened >= 0) {
+    // Nothing to restore (the file is new), but the next rebuild's note can
+    // take every item's state from the depth's.
+    const std::vector<int> ranks = PlacedRanks(*placed);
+    for (size_t i = 0; i < ranks.size(); ++i)
+      placed->items[i].expanded = placed->items[i].hasChildren && ranks[i] < depthOpened;
+    placed->marksKnown = true;
+    placed->marksAt = TreeExpansionChanges();
+    return;
+  }
   if (!file) return;
 
-  // Everything is set while the file node is collapsed, so that no change
-  // below it makes the control lay out the visible items again.
   const bool expandedByDepth = IsExpanded(tree, file);
-  if (expandedByDepth) TreeView_Expand(tree, file, TVE_COLLAPSE);
+  // The branches to change, gathered first: a rebuild that finds nothing to
+  // change leaves the file node as the depth opened it (collapsing and
+  // opening it again lays out every visible item twice).
+  std::vector<std::pair<HTREEITEM, bool>> changes;
   HTREEITEM reselect = nullptr;
+  int reselectAt = -1;  // its index in the list, when the list was used
   auto visit = [&](const WalkedItem& w) {
     if (m.selectionNoted && m.selectedFileId == m.fileId && !m.selectedKey.empty() && w.key == m.selectedKey)
       reselect = w.item;
     if (!w.hasChildren) return;
     auto noted = m.branches.find(w.key);
     if (noted == m.branches.end() || noted->second == w.expanded) return;
-    if (noted->second)
-      TreeView_Expand(tree, w.item, TVE_EXPAND);
-    else
-      ClearMark(tree, w.item);
+    changes.emplace_back(w.item, noted->second);
   };
-  if (placed && placed->file == file)
+  if (placed && placed->file == file && depthOpened >= 0) {
+    // After a fresh fill opened to a known depth every branch above it is
+    // expanded and every other item collapsed; the list notes what each
+    // ends as.
+    const std::vector<int> ranks = PlacedRanks(*placed);
+    size_t at = 0;
+    auto noteEach = [&](const WalkedItem& w) {
+      PlacedItem& p = placed->items[at++];
+      p.expanded = w.expanded;
+      if (w.hasChildren) {
+        auto noted = m.branches.find(w.key);
+        if (noted != m.branches.end()) p.expanded = noted->second;
+      }
+      visit(w);
+    };
+    auto noteAll = [&](const WalkedItem& w) {
+      const bool wasReselect = reselect != nullptr;
+      noteEach(w);
+      if (!wasReselect && reselect) reselectAt = static_cast<int>(at) - 1;
+    };
+    VisitPlacedKnown(
+        *placed, [&](size_t i) { return placed->items[i].hasChildren && ranks[i] < depthOpened; }, noteAll);
+  } else if (placed && placed->file == file) {
     VisitPlaced(tree, *placed, visit);
-  else
-    WalkChildren(tree, file, std::string(), visit);
-  const bool expandFile = m.fileHadChildren ? m.fileExpanded : expandedByDepth;
-  if (expandFile && TreeView_GetChild(tree, file)) TreeView_Expand(tree, file, TVE_EXPAND);
-
-  if (!m.selectionNoted) return;
-  if (m.selectedFileId == m.fileId) {
-    if (m.selectedKey.empty()) reselect = file;
   } else {
-    HTREEITEM other = FindFileNode(m.selectedFileId);
-    if (other) reselect = FindByKey(tree, other, m.selectedKey);
+    WalkChildren(tree, file, std::string(), visit);
   }
-  if (reselect) TreeView_SelectItem(tree, reselect);
+  const bool expandFile = m.fileHadChildren ? m.fileExpanded : expandedByDepth;
+  if (!changes.empty()) {
+    // Everything is set while the file node is collapsed, so that no change
+    // below it makes the control lay out the visible items again.
+    if (expandedByDepth) TreeView_Expand(tree, file, TVE_COLLAPSE);
+    for (const auto& change : changes) {
+      if (change.second)
+        TreeView_Expand(tree, change.first, TVE_EXPAND);
+      else
+        ClearMark(tree, change.first);
+    }
+    if (expandFile && TreeView_GetChild(tree, file)) TreeView_Expand(tree, file, TVE_EXPAND);
+  } else if (expandedByDepth && !expandFile) {
+    TreeView_Expand(tree, file, TVE_COLLAPSE);
+  } else if (!expandedByDepth && expandFile && TreeView_GetChild(tree, file)) {
+    TreeView_Expand(tree, file, TVE_EXPAND);
+  }
+
+  const bool listUsed = placed && placed->file == file && depthOpened >= 0;
+  if (m.selectionNoted) {
+    if (m.selectedFileId == m.fileId) {
+      if (m.selectedKey.empty()) reselect = file;
+    } else {
+      HTREEITEM other = FindFileNode(m.selectedFileId);
+      if (other) reselect = FindByKey(tree, other, m.selectedKey);
+    }
+    if (reselect) TreeView_SelectItem(tree, reselect);
+  }
+  if (!listUsed) return;
+  // Selecting a heading may have opened the branches above it to show it:
+  // those few are read again.
+  if (reselect && reselectAt >= 0) {
+    for (int i = placed->items[static_cast<size_t>(reselectAt)].parent; i >= 0;
+         i = placed->items[static_cast<size_t>(i)].parent)
+      placed->items[static_cast<size_t>(i)].expanded = IsExpanded(tree, placed->items[static_cast<size_t>(i)].item);
+  }
+  placed->marksKnown = true;
+  placed->marksAt = TreeExpansionChanges();
+}
+
+void FollowSelection(PlacedItems* placed, unsigned changesBefore) {
+  if (!placed->marksKnown || placed->marksAt != changesBefore) return;
+  if (TreeExpansionChanges() == changesBefore) return;  // nothing selected
+  placed->marksKnown = false;
+  HWND tree = g_hTree;
+  // Anything but the selection itself may have changed the marks.
+  if (!tree || TreeExpansionChanges() != changesBefore + 1) return;
+  HTREEITEM selected = TreeView_GetSelection(tree);
+  std::vector<PlacedItem>& items = placed->items;
+  for (size_t at = 0; selected && at < items.size(); ++at) {
+    if (items[at].item != selected) continue;
+    for (int i = items[at].parent; i >= 0; i = items[static_cast<size_t>(i)].parent)
+      items[static_cast<size_t>(i)].expanded = IsExpanded(tree, items[static_cast<size_t>(i)].item);
+    break;
+  }
+  placed->marksKnown = true;
+  placed->marksAt = TreeExpansionChanges();
 }

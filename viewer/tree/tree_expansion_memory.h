@@ -37,14 +37,25 @@ void RememberExpansion(int32_t fileId, ExpansionNote* note, const PlacedItems* p
 // them (which is the tree's order: each goes after the last item of the
 // level above); parent is the index of the item's parent in the list, -1 for
 // the file node.
+// With each item its text and kind as placed, and its expanded mark as the
+// last restore left it: the note and the restore then need not ask the
+// control for them (under Wine each such message pays a scan over every
+// item).
 struct PlacedItem {
   HTREEITEM item;
   int parent;
   bool hasChildren;
+  bool dummy;
+  bool expanded;
+  std::string text;
 };
 struct PlacedItems {
   HTREEITEM file = nullptr;
   std::vector<PlacedItem> items;
+  // The items' expanded marks are the tree's while TreeExpansionChanges() is
+  // still this (set by the restore; unset: read them).
+  bool marksKnown = false;
+  unsigned marksAt = 0;
 };
 
 // After the rebuild has expanded the file to the configured depth: every
@@ -54,4 +65,14 @@ struct PlacedItems {
 // file's items exactly as the tree holds them, when the caller knows that
 // nothing but its own placing changed the file since it was emptied; they are
 // then read in one message each instead of walked.
-void RestoreExpansion(ExpansionNote* note, const PlacedItems* placed = nullptr);
+// depthOpened (with placed): the depth to which the expansion by depth has
+// just opened the freshly filled file (0: nothing), so that every item's
+// state is known without asking; -1: unknown, read. The restore leaves each
+// placed item's expanded mark in the list.
+void RestoreExpansion(ExpansionNote* note, PlacedItems* placed = nullptr, int depthOpened = -1);
+
+// After a selection made by the caller (the one tree change since
+// changesBefore, which is TreeExpansionChanges() just before it): selecting
+// an item opens the branches above it, so those few are read again and the
+// list's marks stay known. With any other change they become unknown.
+void FollowSelection(PlacedItems* placed, unsigned changesBefore);

@@ -157,7 +157,11 @@ bool ViewerProcess::Start(const std::string& iniContent, bool writeIni, DWORD ti
       },
       timeoutMs);
   if (!running()) {
-    error_ = "the viewer ended during its start";
+    // 0: it found another viewer and handed over to it; anything else: it
+    // crashed or was ended from outside.
+    char code[64];
+    snprintf(code, sizeof code, " (exit code 0x%lX)", exitCode());
+    error_ = std::string("the viewer ended during its start") + code;
     return false;
   }
   if (!up) {

@@ -42,6 +42,7 @@ std::vector<std::string> Lines(int n) {
 struct EndCost {
   long messages = 0;
   long expands = 0;
+  long startMessages = 0;  // of "__ReSetSTART__" (the note of the expansion among them)
 };
 
 class EndCostTest : public TreeTest {
@@ -62,7 +63,11 @@ class EndCostTest : public TreeTest {
     g_settings.autoExpandDepth = depth;
     SetOutlineFileId("1");
     BeginOutlineTransfer("f.txt");
+    g_treeMessages = 0;
+    g_counting = true;
     StartOutlineFile();
+    g_counting = false;
+    const long start = g_treeMessages;
     for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
     if (meddle) meddle();
     g_treeMessages = g_expands = 0;
@@ -70,7 +75,7 @@ class EndCostTest : public TreeTest {
     EndOutlineTransfer();
     g_counting = false;
     Pump();
-    return EndCost{g_treeMessages, g_expands};
+    return EndCost{g_treeMessages, g_expands, start};
   }
 };
 
@@ -181,6 +186,92 @@ TEST_F(EndCostTest, ExpansionNotedFromTheLastListOrWalkedIsTheSame) {
   }
   EXPECT_EQ(results[0], results[1]);
   g_settings.keepExpansion = 0;
+}
+
+// A rebuild that keeps the expansion, after one that kept it with nothing
+// done to the tree since, knows every item's state from its list: its note
+// asks no item of the file, and its end sends what a plain end sends (the
+// expansion by depth) and no message more an item. The outline stays the
+// user's through rebuilds one after another, the selection hidden below a
+// closed branch among them.
+TEST_F(EndCostTest, RebuildAfterAKeptOneAsksNoItemOfTheFile) {
+  const std::vector<std::string> shape = {"//.A", "//..B", "//....D", "//..B", "//...C", "//.A", "//...E",
+                                          "//..F", "//.G", "//..H", "//...I"};
+  g_settings.keepExpansion = 1;
+  Rebuild(shape, 2);
+  TreeView_Expand(g_hTree, FindByText("B", 1), TVE_EXPAND);
+  TreeView_Expand(g_hTree, FindByText("H"), TVE_EXPAND);
+  TreeView_SelectItem(g_hTree, FindByText("E"));
+  TreeView_Expand(g_hTree, FindByText("A", 1), TVE_COLLAPSE);  // E's branch closed over it
+  const std::string before = Outline(true);
+  for (int again = 0; again < 3; ++again) {
+    Rebuild(shape, 2);
+    EXPECT_EQ(Outline(true), before) << "rebuild " << again;
+  }
+  g_settings.keepExpansion = 0;
+
+  for (int n : {40, 400}) {
+    const std::vector<std::string> lines = Lines(n);
+    Rebuild(lines, 2);  // so that the plain start empties the same file as the next one
+    const EndCost plain = Rebuild(lines, 2);
+    g_settings.keepExpansion = 1;
+    Rebuild(lines, 2);
+    const EndCost next = Rebuild(lines, 2);
+    g_settings.keepExpansion = 0;
+    EXPECT_EQ(ExpandedItems(), 1 + n / 4) << n;
+    EXPECT_LE(next.startMessages, plain.startMessages + 12) << n << ": the note asked the file's items";
+    EXPECT_LE(next.messages, plain.messages + 12) << n << ": the end asked the file's items";
+  }
+}
+
+// The list also follows what no walk sees from outside: a file new to the
+// viewer, rebuilt while the option is on, lists its items for the next
+// rebuild's note; a heading selected by its path opens the branches above
+// it, and the list follows them. In both the next note asks no item of the
+// file and the outline stays as it was.
+TEST_F(EndCostTest, NewFilesAndSelectionsByPathKeepTheListsMarks) {
+  const std::vector<std::string> once = {"//.A", "//..B", "//....D", "//..B", "//...C", "//.A", "//...E",
+                                         "//..F", "//.G", "//..H", "//...I"};
+  std::vector<std::string> shape;  // four times over: a note that reads would ask 44 items
+  for (int k = 0; k < 4; ++k) shape.insert(shape.end(), once.begin(), once.end());
+  struct Case {
+    const char* what;
+    void (*between)();  // done between the two kept rebuilds
+    bool listKnown;     // the next note can take every state from the list
+  } cases[] = {
+      {"a new file, then nothing", nullptr, true},
+      {"I selected by its path below H, which the depth left closed",
+       [] {
+         ASSERT_FALSE(TreeView_GetItemState(g_hTree, FindByText("H"), TVIS_EXPANDED) & TVIS_EXPANDED);
+         SelectHeadingKeepingMarks("//.G\\\\\\//..H\\\\\\//...I");
+         ASSERT_TRUE(TreeView_GetItemState(g_hTree, FindByText("H"), TVIS_EXPANDED) & TVIS_EXPANDED);
+       },
+       true},
+      {"the first A's B selected by its path, then G closed by the user",
+       [] {
+         SelectHeadingKeepingMarks("//.A\\\\\\//..B");
+         TreeView_Expand(g_hTree, FindByText("G"), TVE_COLLAPSE);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetViewerState();
+    Pump();
+    Rebuild(shape, 2);
+    const EndCost plain = Rebuild(shape, 2);  // the same file again: its start empties what the next one's does
+    ResetViewerState();
+    Pump();
+    g_settings.keepExpansion = 1;
+    Rebuild(shape, 2);  // new to the viewer: nothing noted
+    if (c.between) c.between();
+    const std::string before = Outline(true);
+    const EndCost next = Rebuild(shape, 2);
+    g_settings.keepExpansion = 0;
+    EXPECT_EQ(Outline(true), before);
+    if (c.listKnown)
+      EXPECT_LE(next.startMessages, plain.startMessages + 12) << "the note asked the file's items";
+  }
 }
 
 }  // namespace

@@ -118,17 +118,23 @@ TEST_F(LiveRebuildTest, EditsLandAsAnOrdinaryRebuildWouldAndUntouchedItemsStay) 
         if (now.handle != old.handle) continue;
         found = true;
         // (an item left without children has nothing to show open)
-        if (TreeView_GetChild(g_hTree, now.handle)) EXPECT_EQ(now.expanded, old.expanded) << old.text;
+        if (TreeView_GetChild(g_hTree, now.handle)) {
+          EXPECT_EQ(now.expanded, old.expanded) << old.text;
+        }
       }
       EXPECT_TRUE(found) << old.text << " was made anew";
     }
     const bool selectionStays = std::string(c.what) != "all gone";
-    if (selectionStays) EXPECT_EQ(TreeView_GetSelection(g_hTree), FindByText("三の一"));
-    if (selectionStays) EXPECT_EQ(TreeView_GetFirstVisible(g_hTree), top) << "the top row moved";
+    if (selectionStays) {
+      EXPECT_EQ(TreeView_GetSelection(g_hTree), FindByText("三の一"));
+      EXPECT_EQ(TreeView_GetFirstVisible(g_hTree), top) << "the top row moved";
+    }
     for (const std::string& seen : g_statusSeen) EXPECT_NE(seen, "再構成中");
     const bool warns = std::string(c.what) == "rank jump (dummy levels)";
     EXPECT_EQ(std::string(g_statusText).find("警告：階層の設定が不適切です。") == 0, warns) << g_statusText;
-    if (!warns) EXPECT_STREQ(g_statusText, "注意：前の知らせ");
+    if (!warns) {
+      EXPECT_STREQ(g_statusText, "注意：前の知らせ");
+    }
   }
 }
 
