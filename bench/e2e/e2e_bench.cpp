@@ -18,6 +18,8 @@
 #include "tests/wine/e2e/e2e_support.h"
 #include "tests/wine/support/test_support.h"
 #include "bench/bench_clock.h"
+#include "bench/bench_median.h"
+#include "bench/bench_start.h"
 
 namespace {
 
@@ -41,11 +43,6 @@ Document MakeDocument(int headings) {
   return doc;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,15 +63,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   sktest::ViewerProcess viewer;
-  if (!viewer.Start()) {
-    fprintf(stderr, "viewer: %s\n", viewer.error().c_str());
-    return 1;
-  }
   tpdouble::DoubleProcess tp;
-  if (!tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\"")) {
-    fprintf(stderr, "double: %s\n", tp.error().c_str());
-    return 1;
-  }
+  if (!StartViewerAndDouble(&viewer, &tp, "\"/doc:" + file + "\"")) return 1;
   const std::string windowOption = e2e::WindowOption(tp.mainWindow());
 
   printf("rebuild of %d headings (%zu bytes of text), %d rounds\n", headings, doc.text.size(), rounds);

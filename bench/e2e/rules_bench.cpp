@@ -13,16 +13,12 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_median.h"
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/e2e/e2e_support.h"
 #include "tests/wine/support/test_support.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // 4 parts of 9 chapters of 10 sections, 49 body lines under each heading,
 // a scene break in the middle of every section: 20,000 lines, 400 headings

@@ -18,17 +18,13 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_median.h"
 #include "bench/e2e/bare_pair.h"
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/e2e/e2e_support.h"
 #include "tests/wine/support/test_support.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // 4 parts of 9 chapters of 10 sections, 49 lines of body text below each
 // heading: 20,000 lines; the last part begins some 5,000 lines above the end.

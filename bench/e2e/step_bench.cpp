@@ -6,24 +6,15 @@
 //   wine-run.sh bin/step_bench.exe [rounds]
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_median.h"
 #include "common/link_names.h"
 #include "tests/wine/support/test_support.h"
-
-namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;

@@ -16,17 +16,14 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_median.h"
+#include "bench/bench_start.h"
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/e2e/e2e_support.h"
 #include "tests/wine/e2e/tree_drag.h"
 #include "tests/wine/support/test_support.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // 20 chapters of five sections, bodyLines lines of 40 characters each in a
 // section: 75 give about 15,000 characters a chapter.
@@ -83,16 +80,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   sktest::ViewerProcess viewer;
-  if (!viewer.Start()) {
-    fprintf(stderr, "viewer: %s\n", viewer.error().c_str());
-    return 1;
-  }
   tpdouble::DoubleProcess tp;
   // With its tools menu the double starts the bridge on the start key.
-  if (!tp.Start(tpdouble::kDouble073, "\"/doc:" + file + "\" /menu")) {
-    fprintf(stderr, "double: %s\n", tp.error().c_str());
-    return 1;
-  }
+  if (!StartViewerAndDouble(&viewer, &tp, "\"/doc:" + file + "\" /menu")) return 1;
   const std::string window = e2e::WindowOption(tp.mainWindow());
   const std::string node = "長編.txt(ID_" + std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(tp.mainWindow()))) + ")";
   printf("novel: 20 chapters, %zu characters, %zu bytes, %d lines\n", characters, novel.size(), lines);
