@@ -7,6 +7,7 @@
 
 #include "common/ini_values.h"
 #include "common/link_names.h"
+#include "viewer/settings/settings_numbers.h"
 #include "viewer/shell/shell.h"
 #include "viewer/tree/tree_item.h"
 
@@ -20,24 +21,12 @@ const char KEY_COLUMNS[] = "列数";
 const char KEY_ROWS[] = "行数";
 const char KEY_SKIPRUBY[] = "ルビと注記を数えない";
 
-int32_t ReadNumber(const char* section, const char* key, int32_t def) {
-  char buf[64];
-  GetPrivateProfileStringA(section, key, "", buf, sizeof buf, g_settingsPath);
-  return ParseIniNumber(buf, def);
-}
-
-void WriteNumber(const char* section, const char* key, long value) {
-  char buf[32];
-  wsprintfA(buf, "%ld", value);
-  WritePrivateProfileStringA(section, key, buf, g_settingsPath);
-}
-
 }  // namespace
 
 void LoadCountingSettings() {
   CountRules rules;
-  rules.columns = static_cast<uint32_t>(ReadNumber(SEC_COUNTING, KEY_COLUMNS, 20));
-  rules.rows = static_cast<uint32_t>(ReadNumber(SEC_COUNTING, KEY_ROWS, 20));
+  rules.columns = static_cast<uint32_t>(ReadSettingsNumber(SEC_COUNTING, KEY_COLUMNS, 20));
+  rules.rows = static_cast<uint32_t>(ReadSettingsNumber(SEC_COUNTING, KEY_ROWS, 20));
   // Only a plain 0 turns the option off: it is on unless the writer said so.
   char skip[16] = "";
   GetPrivateProfileStringA(SEC_COUNTING, KEY_SKIPRUBY, "1", skip, sizeof skip, g_settingsPath);
@@ -46,9 +35,9 @@ void LoadCountingSettings() {
 }
 
 void SaveCountingSettings() {
-  WriteNumber(SEC_COUNTING, KEY_COLUMNS, static_cast<long>(g_countRules.columns));
-  WriteNumber(SEC_COUNTING, KEY_ROWS, static_cast<long>(g_countRules.rows));
-  WriteNumber(SEC_COUNTING, KEY_SKIPRUBY, g_countRules.skipRuby ? 1 : 0);
+  WriteSettingsNumber(SEC_COUNTING, KEY_COLUMNS, static_cast<long>(g_countRules.columns));
+  WriteSettingsNumber(SEC_COUNTING, KEY_ROWS, static_cast<long>(g_countRules.rows));
+  WriteSettingsNumber(SEC_COUNTING, KEY_SKIPRUBY, g_countRules.skipRuby ? 1 : 0);
 }
 
 CountTarget LoadTarget(const char* fileName) {

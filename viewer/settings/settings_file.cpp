@@ -7,6 +7,7 @@
 #include "common/ini_values.h"
 #include "viewer/settings/heading_rules_settings.h"
 #include "viewer/settings/settings.h"
+#include "viewer/settings/settings_numbers.h"
 #include "viewer/shell/shell.h"
 
 // What a key that is absent from the file gives, and what the viewer starts with.
@@ -41,12 +42,6 @@ const char KEY_ACTIVATE[] = "秀丸をアクティブにするか";
 const char KEY_LINK[] = "秀丸と連動するか";
 const char KEY_TOPMOST[] = "最前面にするか";
 
-int32_t ReadNumber(const char* section, const char* key, int32_t def) {
-  char buf[64];
-  GetPrivateProfileStringA(section, key, "", buf, sizeof buf, g_settingsPath);
-  return ParseIniNumber(buf, def);
-}
-
 // room is the number of bytes the text may take; dst holds room + 1.
 void ReadText(const char* section, const char* key, const char* def, char* dst, DWORD room) {
   GetPrivateProfileStringA(section, key, def, dst, room + 1, g_settingsPath);
@@ -57,12 +52,6 @@ void ReadText(const char* section, const char* key, const char* def, char* dst, 
 void WriteText(const char* section, const char* key, const char* text) {
   char quoted[sizeof g_settings.headingString + 3];
   WritePrivateProfileStringA(section, key, QuoteIniText(text, quoted, sizeof quoted), g_settingsPath);
-}
-
-void WriteFormatted(const char* section, const char* key, const char* format, long value) {
-  char buf[32];
-  snprintf(buf, sizeof buf, format, value);
-  WritePrivateProfileStringA(section, key, buf, g_settingsPath);
 }
 
 // The restored rectangle that GetWindowPlacement gives is in work-area
@@ -85,29 +74,29 @@ void LoadSettings(RECT* windowRect) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, g_settingsPath);
   const RECT& dr = kDefaultWindowRect;
   RECT r;
-  r.left = ReadNumber(SEC_WINDOW, "left", dr.left);
-  r.top = ReadNumber(SEC_WINDOW, "top", dr.top);
-  r.right = ReadNumber(SEC_WINDOW, "right", dr.right);
-  r.bottom = ReadNumber(SEC_WINDOW, "bottom", dr.bottom);
+  r.left = ReadSettingsNumber(SEC_WINDOW, "left", dr.left);
+  r.top = ReadSettingsNumber(SEC_WINDOW, "top", dr.top);
+  r.right = ReadSettingsNumber(SEC_WINDOW, "right", dr.right);
+  r.bottom = ReadSettingsNumber(SEC_WINDOW, "bottom", dr.bottom);
   if (windowRect) *windowRect = r;
 
   const ViewerSettings& d = kDefaultSettings;
   ViewerSettings& s = g_settings;
-  s.startKey = ReadNumber(SEC_EDITOR, KEY_STARTKEY, d.startKey);
+  s.startKey = ReadSettingsNumber(SEC_EDITOR, KEY_STARTKEY, d.startKey);
   ReadText(SEC_HEADING, KEY_HEADINGSTR, d.headingString, s.headingString, 255);
   ReadText(SEC_HEADING, KEY_RANKCHAR, d.rankChar, s.rankChar, 9);
-  s.autoExpandDepth = ReadNumber(SEC_TREE, KEY_DEPTH, d.autoExpandDepth);
+  s.autoExpandDepth = ReadSettingsNumber(SEC_TREE, KEY_DEPTH, d.autoExpandDepth);
   ReadText(SEC_TREE, KEY_FONTNAME, d.fontName, s.fontName, 254);
-  s.fontHeight = ReadNumber(SEC_TREE, KEY_FONTHEIGHT, d.fontHeight);
-  s.fontCharset = ReadNumber(SEC_TREE, KEY_FONTCHARSET, d.fontCharset);
-  s.textColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_TEXTCOLOR, static_cast<int32_t>(d.textColor)));
-  s.backColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_BACKCOLOR, static_cast<int32_t>(d.backColor)));
-  s.lineColor = static_cast<COLORREF>(ReadNumber(SEC_TREE, KEY_LINECOLOR, static_cast<int32_t>(d.lineColor)));
+  s.fontHeight = ReadSettingsNumber(SEC_TREE, KEY_FONTHEIGHT, d.fontHeight);
+  s.fontCharset = ReadSettingsNumber(SEC_TREE, KEY_FONTCHARSET, d.fontCharset);
+  s.textColor = static_cast<COLORREF>(ReadSettingsNumber(SEC_TREE, KEY_TEXTCOLOR, static_cast<int32_t>(d.textColor)));
+  s.backColor = static_cast<COLORREF>(ReadSettingsNumber(SEC_TREE, KEY_BACKCOLOR, static_cast<int32_t>(d.backColor)));
+  s.lineColor = static_cast<COLORREF>(ReadSettingsNumber(SEC_TREE, KEY_LINECOLOR, static_cast<int32_t>(d.lineColor)));
   s.keepExpansion =
-      ReadNumber(SEC_TREE, KEY_KEEPEXPANSION, ReadNumber(SEC_TREE, KEY_KEEPEXPANSION_OLD, d.keepExpansion)) != 0 ? 1 : 0;
-  s.activateEditorAfterJump = ReadNumber(SEC_OPTION, KEY_ACTIVATE, d.activateEditorAfterJump);
-  s.linkWithEditor = ReadNumber(SEC_OPTION, KEY_LINK, d.linkWithEditor);
-  s.topmost = ReadNumber(SEC_OPTION, KEY_TOPMOST, d.topmost);
+      ReadSettingsNumber(SEC_TREE, KEY_KEEPEXPANSION, ReadSettingsNumber(SEC_TREE, KEY_KEEPEXPANSION_OLD, d.keepExpansion)) != 0 ? 1 : 0;
+  s.activateEditorAfterJump = ReadSettingsNumber(SEC_OPTION, KEY_ACTIVATE, d.activateEditorAfterJump);
+  s.linkWithEditor = ReadSettingsNumber(SEC_OPTION, KEY_LINK, d.linkWithEditor);
+  s.topmost = ReadSettingsNumber(SEC_OPTION, KEY_TOPMOST, d.topmost);
   LoadHeadingRules();
 }
 
@@ -120,25 +109,25 @@ void SaveSettings(HWND mainWnd) {
   } else if (mainWnd) {
     GetWindowRect(mainWnd, &r);
   }
-  WriteFormatted(SEC_WINDOW, "left", "%ld", r.left);
-  WriteFormatted(SEC_WINDOW, "top", "%ld", r.top);
-  WriteFormatted(SEC_WINDOW, "right", "%ld", r.right);
-  WriteFormatted(SEC_WINDOW, "bottom", "%ld", r.bottom);
+  WriteSettingsNumber(SEC_WINDOW, "left", r.left);
+  WriteSettingsNumber(SEC_WINDOW, "top", r.top);
+  WriteSettingsNumber(SEC_WINDOW, "right", r.right);
+  WriteSettingsNumber(SEC_WINDOW, "bottom", r.bottom);
 
   const ViewerSettings& s = g_settings;
-  WriteFormatted(SEC_EDITOR, KEY_STARTKEY, "%ld", s.startKey);
+  WriteSettingsNumber(SEC_EDITOR, KEY_STARTKEY, s.startKey);
   WriteText(SEC_HEADING, KEY_HEADINGSTR, s.headingString);
   WriteText(SEC_HEADING, KEY_RANKCHAR, s.rankChar);
-  WriteFormatted(SEC_TREE, KEY_DEPTH, "%ld", s.autoExpandDepth);
+  WriteSettingsNumber(SEC_TREE, KEY_DEPTH, s.autoExpandDepth);
   WriteText(SEC_TREE, KEY_FONTNAME, s.fontName);
-  WriteFormatted(SEC_TREE, KEY_FONTHEIGHT, "%ld", s.fontHeight);
-  WriteFormatted(SEC_TREE, KEY_FONTCHARSET, "%ld", s.fontCharset);
-  WriteFormatted(SEC_TREE, KEY_TEXTCOLOR, "%#lx", static_cast<long>(s.textColor));
-  WriteFormatted(SEC_TREE, KEY_BACKCOLOR, "%#lx", static_cast<long>(s.backColor));
-  WriteFormatted(SEC_TREE, KEY_LINECOLOR, "%#lx", static_cast<long>(s.lineColor));
+  WriteSettingsNumber(SEC_TREE, KEY_FONTHEIGHT, s.fontHeight);
+  WriteSettingsNumber(SEC_TREE, KEY_FONTCHARSET, s.fontCharset);
+  WriteSettingsNumber(SEC_TREE, KEY_TEXTCOLOR, static_cast<long>(s.textColor), "%#lx");
+  WriteSettingsNumber(SEC_TREE, KEY_BACKCOLOR, static_cast<long>(s.backColor), "%#lx");
+  WriteSettingsNumber(SEC_TREE, KEY_LINECOLOR, static_cast<long>(s.lineColor), "%#lx");
   WritePrivateProfileStringA(SEC_TREE, KEY_KEEPEXPANSION_OLD, nullptr, g_settingsPath);
-  WriteFormatted(SEC_TREE, KEY_KEEPEXPANSION, "%ld", s.keepExpansion);
-  WriteFormatted(SEC_OPTION, KEY_ACTIVATE, "%ld", s.activateEditorAfterJump);
-  WriteFormatted(SEC_OPTION, KEY_LINK, "%ld", s.linkWithEditor);
-  WriteFormatted(SEC_OPTION, KEY_TOPMOST, "%ld", s.topmost);
+  WriteSettingsNumber(SEC_TREE, KEY_KEEPEXPANSION, s.keepExpansion);
+  WriteSettingsNumber(SEC_OPTION, KEY_ACTIVATE, s.activateEditorAfterJump);
+  WriteSettingsNumber(SEC_OPTION, KEY_LINK, s.linkWithEditor);
+  WriteSettingsNumber(SEC_OPTION, KEY_TOPMOST, s.topmost);
 }
