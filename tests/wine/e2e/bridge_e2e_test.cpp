@@ -20,6 +20,7 @@
 namespace {
 
 using e2e::BridgeRun;
+using e2e::FindItem;
 using e2e::RunBridgeProcess;
 using e2e::WindowOption;
 
@@ -30,26 +31,6 @@ constexpr UINT kCommandJump = 402;
 std::string IdText(HWND wnd) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(wnd))); }
 
 std::string NodeText(const std::string& name, HWND wnd) { return name + "(ID_" + IdText(wnd) + ")"; }
-
-// The item reached from the file node by the chain of item texts ("" for a
-// level without a heading line); null when there is none.
-const sktest::TreeItemInfo* FindItem(const std::vector<sktest::TreeItemInfo>& items, const std::string& fileNode,
-                                     const std::vector<std::string>& chain) {
-  size_t i = 0;
-  while (i < items.size() && !(items[i].depth == 0 && items[i].text == fileNode)) ++i;
-  if (i == items.size()) return nullptr;
-  for (size_t level = 0; level < chain.size(); ++level) {
-    const int depth = static_cast<int>(level) + 1;
-    size_t j = i + 1;
-    while (j < items.size() && items[j].depth >= depth &&
-           !(items[j].depth == depth && items[j].text == chain[level])) {
-      ++j;
-    }
-    if (j == items.size() || items[j].depth < depth) return nullptr;
-    i = j;
-  }
-  return &items[i];
-}
 
 // The document with its lines joined by the given line end.
 std::string Lines(const std::vector<std::string>& lines, const std::string& end, bool endLast = true) {

@@ -163,4 +163,22 @@ std::string SelectedText(HWND tree) {
 
 std::string TreeText(HWND tree) { return sktest::FormatTree(sktest::ReadRemoteTree(tree)); }
 
+const sktest::TreeItemInfo* FindItem(const std::vector<sktest::TreeItemInfo>& items, const std::string& fileNode,
+                                     const std::vector<std::string>& chain) {
+  size_t i = 0;
+  while (i < items.size() && !(items[i].depth == 0 && items[i].text == fileNode)) ++i;
+  if (i == items.size()) return nullptr;
+  for (size_t level = 0; level < chain.size(); ++level) {
+    const int depth = static_cast<int>(level) + 1;
+    size_t j = i + 1;
+    while (j < items.size() && items[j].depth >= depth &&
+           !(items[j].depth == depth && items[j].text == chain[level])) {
+      ++j;
+    }
+    if (j == items.size() || items[j].depth < depth) return nullptr;
+    i = j;
+  }
+  return &items[i];
+}
+
 }  // namespace e2e

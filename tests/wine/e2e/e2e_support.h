@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "doubles/terapad/double_control.h"
 #include "tests/wine/support/test_support.h"
@@ -81,5 +82,10 @@ bool SetDocumentText(const tpdouble::DoubleProcess& tp, const std::string& bytes
 std::string SelectedText(HWND tree);
 // The tree as text (two blanks per level), for failure messages and checks.
 std::string TreeText(HWND tree);
+
+// The item reached from the file node by the chain of item texts ("" for a
+// level without a heading line); null when there is none.
+const sktest::TreeItemInfo* FindItem(const std::vector<sktest::TreeItemInfo>& items, const std::string& fileNode,
+                                     const std::vector<std::string>& chain);
 
 }  // namespace e2e

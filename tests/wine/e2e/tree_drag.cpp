@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tests/wine/e2e/e2e_support.h"
 #include "tests/wine/support/test_support.h"
 
 namespace e2e {
@@ -39,18 +40,8 @@ bool TreeItemRect(HWND tree, HTREEITEM item, bool labelOnly, RECT* rect) {
 
 HTREEITEM FindTreeItem(HWND tree, const std::string& fileNode, const std::vector<std::string>& chain) {
   const auto items = sktest::ReadRemoteTree(tree);
-  size_t i = 0;
-  while (i < items.size() && !(items[i].depth == 0 && items[i].text == fileNode)) ++i;
-  if (i == items.size()) return nullptr;
-  for (size_t level = 0; level < chain.size(); ++level) {
-    const int depth = static_cast<int>(level) + 1;
-    size_t j = i + 1;
-    while (j < items.size() && items[j].depth >= depth && !(items[j].depth == depth && items[j].text == chain[level]))
-      ++j;
-    if (j == items.size() || items[j].depth < depth) return nullptr;
-    i = j;
-  }
-  return items[i].handle;
+  const sktest::TreeItemInfo* found = FindItem(items, fileNode, chain);
+  return found ? found->handle : nullptr;
 }
 
 bool DragTreeItem(HWND tree, HTREEITEM from, HTREEITEM to, double height) {
