@@ -269,8 +269,9 @@ TEST_F(EndCostTest, NewFilesAndSelectionsByPathKeepTheListsMarks) {
     const EndCost next = Rebuild(shape, 2);
     g_settings.keepExpansion = 0;
     EXPECT_EQ(Outline(true), before);
-    if (c.listKnown)
+    if (c.listKnown) {
       EXPECT_LE(next.startMessages, plain.startMessages + 12) << "the note asked the file's items";
+    }
   }
 }
 
