@@ -17,8 +17,8 @@ class CDdeClient;
 // Asks the rules of a viewer that takes them; other viewers leave
 // syntax.rules all off (the marker syntax alone).
 void AskHeadingRules(CDdeClient& client, HeadingSyntax& syntax);
-// The whole syntax from the rules request alone, which, unlike the two
-// specified syntax requests, leaves the viewer's pending request alone.
+// The whole syntax from the rules request alone, which, unlike the link
+// protocol's two syntax requests, leaves the viewer's pending request alone.
 // False (syntax untouched) when the viewer does not answer it.
 bool RefreshHeadingSyntax(CDdeClient& client, HeadingSyntax& syntax);
 

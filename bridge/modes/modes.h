@@ -25,7 +25,7 @@ HeadingSyntax RequestHeadingSyntax(CDdeClient& client);
 // What the viewer takes beyond the link protocol (flags of
 // common/link_extensions.h), asked on an open conversation the first time
 // and then known to that client for the rest of the run. A viewer built only to the link
-// protocol answers 0, and is then sent only the specified items.
+// protocol answers 0, and is then sent only the link protocol's own items.
 unsigned ViewerExtensions(CDdeClient& client);
 
 // The name a document has in the tree: the last component of its path, or

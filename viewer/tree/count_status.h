@@ -1,7 +1,7 @@
 // The count part of the status line: a child of the status bar on its right
 // that shows the selected item's count ("第三章　22,778字　57枚", a file's
-// totals) and the file's target progress. The bar's own text (the specified
-// status line) stays where it is, in the simple part; the count part covers
+// totals) and the file's target progress. The bar's own text (the status
+// line of the viewer's messages) stays where it is, in the simple part; the count part covers
 // only the bar's right end and hides while there is nothing to show.
 #pragma once
 #include <windows.h>

@@ -190,7 +190,7 @@ TEST_F(SectionMoveTest, EachMoveEndToEndThenOneUndoGivesTheOriginalBytesBack) {
         break;
     }
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Request(ITEM_REQUEST), REQ_NOTHING) << "the move is not a specified request";
+    EXPECT_EQ(Request(ITEM_REQUEST), REQ_NOTHING) << "a move is not one of the link protocol's requests";
     BridgeRun run = RunStartKey();
     ASSERT_TRUE(IsBridgeSuccess(run)) << run.Describe();
     EXPECT_EQ(DoubleText(tp_), Crlf(c.after));

@@ -81,7 +81,7 @@ TEST_F(CountingTest, StatusPartFollowsTheSelection) {
     Select(s.select[0] ? FindByText(s.select) : FindFileNode(4711));
     EXPECT_EQ(Part(), s.part) << s.select;
   }
-  // The specified status line keeps its own part, untouched.
+  // The status line's own text keeps its part, untouched.
   SetStatusText("注意：ダミーの空見出しです。");
   EXPECT_EQ(StatusText(), "注意：ダミーの空見出しです。");
   EXPECT_EQ(Part(), "第一章　17,909字　51枚");
