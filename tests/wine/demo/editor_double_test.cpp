@@ -310,13 +310,29 @@ void Press(const std::vector<WORD>& held, WORD key, int times = 1) {
     }
     in.push_back(i);
   };
+  // The modifiers go first, and the keys only once the system holds them
+  // down: on a loaded machine a modifier sent in the same batch was now and
+  // then not yet in force when the key that follows it was read.
+  auto send = [&] {
+    if (!in.empty()) SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+    in.clear();
+  };
+  auto allHeld = [&](bool down) {
+    for (WORD h : held) {
+      if (((GetAsyncKeyState(h) & 0x8000) != 0) != down) return false;
+    }
+    return true;
+  };
   for (WORD h : held) add(h, false);
+  send();
+  sktest::WaitUntil([&] { return allHeld(true); }, 5000);
   for (int t = 0; t < times; ++t) {
     add(key, false);
     add(key, true);
   }
   for (auto it = held.rbegin(); it != held.rend(); ++it) add(*it, true);
-  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  send();
+  sktest::WaitUntil([&] { return allHeld(false); }, 5000);
 }
 
 TEST_F(EditorDouble, ShiftWithCaretKeysSelectsAndCtrlKeysReachTheEnds) {
@@ -326,6 +342,17 @@ TEST_F(EditorDouble, ShiftWithCaretKeysSelectsAndCtrlKeysReachTheEnds) {
   ASSERT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == main; }, 5000));
   SetFocus(nullptr);
   SendMessageA(main, WM_ACTIVATE, WA_ACTIVE, 0);
+  // Keys go to the thread that has the focus: the first modifier pressed
+  // before the double's pane has it would reach another window.
+  const DWORD doubleThread = GetWindowThreadProcessId(main, nullptr);
+  ASSERT_TRUE(sktest::WaitUntil(
+      [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(doubleThread, &info) && info.hwndFocus == pane_ &&
+               GetWindowThreadProcessId(GetForegroundWindow(), nullptr) == doubleThread;
+      },
+      5000));
   auto selIs = [&](long a, long b) {
     return sktest::WaitUntil([&] { return Sel(false) == a && Sel(true) == b; }, 5000);
   };
