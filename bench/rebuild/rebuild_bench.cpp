@@ -10,11 +10,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/bench_clock.h"
 #include "bench/viewer_bench.h"
+#include "common/link_names.h"
 #include "viewer/link/link.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
@@ -224,6 +226,114 @@ void KeepingExpansion(int n) {
   Empty();
 }
 
+// A trace of what each step makes the viewer's windows do: every message a
+// window of this thread takes, sent (WH_CALLWNDPROC) or from the queue
+// (WH_GETMESSAGE), by the window's class and the message.
+std::map<std::string, int>* g_trace;
+
+const char* MessageName(UINT msg) {
+  static const struct {
+    UINT msg;
+    const char* name;
+  } kNames[] = {
+      {WM_PAINT, "WM_PAINT"},
+      {WM_ERASEBKGND, "WM_ERASEBKGND"},
+      {WM_NCPAINT, "WM_NCPAINT"},
+      {WM_SETREDRAW, "WM_SETREDRAW"},
+      {WM_NOTIFY, "WM_NOTIFY"},
+      {WM_TIMER, "WM_TIMER"},
+      {WM_SETCURSOR, "WM_SETCURSOR"},
+      {WM_SETTEXT, "WM_SETTEXT"},
+      {WM_GETTEXT, "WM_GETTEXT"},
+      {WM_SIZE, "WM_SIZE"},
+      {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+      {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+      {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+      {WM_CTLCOLORSTATIC, "WM_CTLCOLORSTATIC"},
+      {WM_GETFONT, "WM_GETFONT"},
+      {SB_SETTEXTA, "SB_SETTEXTA"},
+      {SB_SIMPLE, "SB_SIMPLE"},
+      {TTM_UPDATETIPTEXTA, "TTM_UPDATETIPTEXTA"},
+      {TTM_POP, "TTM_POP"},
+      {TVM_INSERTITEMA, "TVM_INSERTITEMA"},
+      {TVM_DELETEITEM, "TVM_DELETEITEM"},
+      {TVM_EXPAND, "TVM_EXPAND"},
+      {TVM_GETNEXTITEM, "TVM_GETNEXTITEM"},
+      {TVM_SELECTITEM, "TVM_SELECTITEM"},
+      {TVM_GETITEMA, "TVM_GETITEMA"},
+      {TVM_SETITEMA, "TVM_SETITEMA"},
+      {TVM_GETITEMSTATE, "TVM_GETITEMSTATE"},
+      {TVM_ENSUREVISIBLE, "TVM_ENSUREVISIBLE"},
+  };
+  for (const auto& n : kNames)
+    if (n.msg == msg) return n.name;
+  return nullptr;
+}
+
+void TraceMessage(HWND wnd, UINT msg, const char* how, LPARAM lParam) {
+  char cls[64] = "";
+  GetClassNameA(wnd, cls, sizeof cls);
+  char name[160];
+  const char* known = MessageName(msg);
+  if (msg == WM_NOTIFY && lParam) {
+    snprintf(name, sizeof name, "%s %s WM_NOTIFY code %d", how, cls,
+             static_cast<int>(reinterpret_cast<const NMHDR*>(lParam)->code));
+  } else if (known) {
+    snprintf(name, sizeof name, "%s %s %s", how, cls, known);
+  } else {
+    snprintf(name, sizeof name, "%s %s 0x%04x", how, cls, msg);
+  }
+  ++(*g_trace)[name];
+}
+
+LRESULT CALLBACK TraceSent(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && g_trace) {
+    const CWPSTRUCT* c = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    TraceMessage(c->hwnd, c->message, "sent", c->lParam);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK TraceQueued(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && g_trace && wParam == PM_REMOVE) {
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    if (m->hwnd) TraceMessage(m->hwnd, m->message, "queued", m->lParam);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// One rebuild of the lines step by step, each step followed by a pass over
+// the messages; with trace, what each step made the windows do.
+void RunSteps(const std::vector<std::string>& lines, double (&t)[5], std::map<std::string, int> (*trace)[5]) {
+  Empty();
+  ViewerRebuild(1, lines);
+  SetOutlineFileId("1");
+  for (int i = 0; i < 5; ++i) {
+    if (trace) g_trace = &(*trace)[i];
+    const double t0 = NowMs();
+    switch (i) {
+      case 0:
+        BeginOutlineTransfer("bench.txt");
+        break;
+      case 1:
+        StartOutlineFile();
+        break;
+      case 2:
+        for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+        break;
+      case 3:
+        EndOutlineTransfer();
+        break;
+      case 4:
+        SelectHeadingByPath(g_hTree, "1", (lines[0] + PATH_SEPARATOR + lines[1]).c_str());
+        break;
+    }
+    Pump();
+    t[i] = NowMs() - t0;
+    g_trace = nullptr;
+  }
+}
+
 // The viewer's own time per step of a rebuild of 20 headings, each step run
 // as the DDE callback runs it and followed by what the viewer then does
 // before the next transaction (its pending messages, drawing among them).
@@ -233,33 +343,11 @@ void Steps() {
   double best[5] = {1e18, 1e18, 1e18, 1e18, 1e18};
   double bareBest = 1e18;
   for (int k = 0; k < 5; ++k) {
-    Empty();
-    ViewerRebuild(1, lines);
-    SetOutlineFileId("1");
     double t[5];
-    double t0 = NowMs();
-    BeginOutlineTransfer("bench.txt");
-    Pump();
-    t[0] = NowMs() - t0;
-    t0 = NowMs();
-    StartOutlineFile();
-    Pump();
-    t[1] = NowMs() - t0;
-    t0 = NowMs();
-    for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
-    Pump();
-    t[2] = NowMs() - t0;
-    t0 = NowMs();
-    EndOutlineTransfer();
-    Pump();
-    t[3] = NowMs() - t0;
-    t0 = NowMs();
-    SelectHeadingByPath(g_hTree, "1", lines[5].c_str());
-    Pump();
-    t[4] = NowMs() - t0;
+    RunSteps(lines, t, nullptr);
     for (int i = 0; i < 5; ++i)
       if (t[i] < best[i]) best[i] = t[i];
-    t0 = NowMs();
+    const double t0 = NowMs();
     SendMessageA(g_bare, WM_SETREDRAW, TRUE, 0);
     Pump();
     const double bare = NowMs() - t0;
@@ -269,6 +357,21 @@ void Steps() {
               "and a pass over the messages (%.3f ms):\n",
               bareBest);
   for (int i = 0; i < 5; ++i) std::printf("  %-20s %8.3f ms\n", names[i], best[i]);
+  // The same steps once more, traced (not timed).
+  std::map<std::string, int> trace[5];
+  HHOOK sent = SetWindowsHookExA(WH_CALLWNDPROC, TraceSent, nullptr, GetCurrentThreadId());
+  HHOOK queued = SetWindowsHookExA(WH_GETMESSAGE, TraceQueued, nullptr, GetCurrentThreadId());
+  double t[5];
+  RunSteps(lines, t, &trace);
+  if (sent) UnhookWindowsHookEx(sent);
+  if (queued) UnhookWindowsHookEx(queued);
+  std::printf("what each step made the windows do (messages taken, by window class and message):\n");
+  for (int i = 0; i < 5; ++i) {
+    int total = 0;
+    for (const auto& e : trace[i]) total += e.second;
+    std::printf("  %s: %d\n", names[i], total);
+    for (const auto& e : trace[i]) std::printf("    %5d  %s\n", e.second, e.first.c_str());
+  }
   Empty();
 }
 
