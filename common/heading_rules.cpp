@@ -468,7 +468,23 @@ class LineStartFilter {
       }
     }
     Set(glance_, 0x81 << 8 | 0x40);  // a second full-width space
+    // The vector walk's glance: the first byte, and the next one where the
+    // first is 0x81 (the lead byte of 「 and of most symbols alike).
+    bool first[256] = {}, after81[256] = {};
+    for (unsigned c = 0; c < 256; ++c) {
+      if (c != 0x81) {
+        for (unsigned w = 0; w < 4; ++w) first[c] = first[c] || glance_[c * 4 + w] != 0;
+      }
+      after81[c] = Bit(glance_, 0x81 << 8 | c);
+    }
+    ToNibbles(first, nibbles_);
+    ToNibbles(after81, nibbles_ + 32);
   }
+
+  // Tables of nibbles for FillStopsAvx2: the first byte's low and high
+  // nibbles, then the same for the byte after 0x81. A byte is in a set when
+  // its entries in the two tables share a bit.
+  const uint8_t* nibbles() const { return nibbles_; }
 
   // q: the first byte of a line of t (len bytes).
   bool Passes(const unsigned char* t, size_t len, size_t q) const {
@@ -482,6 +498,22 @@ class LineStartFilter {
   }
 
  private:
+  // Each high nibble present gets a bit of its own; beyond eight they share
+  // the last one, and more bytes pass but none fails.
+  static void ToNibbles(const bool* set, uint8_t* out) {
+    memset(out, 0, 32);
+    unsigned bits = 0;
+    for (unsigned h = 0; h < 16; ++h) {
+      bool any = false;
+      for (unsigned l = 0; l < 16; ++l) any = any || set[h << 4 | l];
+      if (!any) continue;
+      const uint8_t bit = static_cast<uint8_t>(1u << (bits < 8 ? bits++ : 7));
+      out[16 + h] |= bit;
+      for (unsigned l = 0; l < 16; ++l) {
+        if (set[h << 4 | l]) out[l] |= bit;
+      }
+    }
+  }
   static bool IsLead(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
   static void Set(uint64_t* bits, unsigned i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
   static bool Bit(const uint64_t* bits, unsigned i) { return (bits[i >> 6] >> (i & 63)) & 1; }
@@ -523,6 +555,7 @@ class LineStartFilter {
   uint64_t pairs_[1 << 10] = {};  // a bit per two-byte first character
   uint64_t glance_[1 << 10];      // a bit per two bytes a line may begin with
   bool single_[256] = {};         // first characters of one byte
+  uint8_t nibbles_[64];
   bool markdown_;
 };
 
@@ -562,30 +595,30 @@ bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit) {
   return false;
 }
 
-// The places the walk over a text stops at, in rising order: every LF, every
-// CR that no LF follows, and, with annotations asked for, every 0x94 right
-// after a 0x81 (＃'s bytes, not necessarily on a character boundary). A CR
-// before an LF may be a stop too; the walk passes over it.
+// The places the walk over a text stops at, in rising order: the start of
+// every line but the first (the byte after an LF, or after a CR that no LF
+// follows) and, with annotations asked for, every 0x94 right after a 0x81
+// (＃'s bytes, not necessarily on a character boundary). The byte before a
+// stop tells which it is. Where the processor has AVX2, a line's start is a
+// stop only when its first bytes pass the filter's glance (LineStartFilter::
+// Nibbles); the walk tries every stop by the filter itself all the same.
 #ifdef SK_RULES_SSE2
 
 // The stops of the 64 bytes from b (b > 0, b + 64 <= the text's length) as
-// bits: E = LF or ＃ (hash: all ones with annotations asked for, else zero),
-// R = CR. A CR is ＃'s first byte never, so a stop of E right after a CR is
-// an LF.
+// bits; hash: all ones with annotations asked for, else zero.
 inline uint64_t ChunkStops(const unsigned char* t, size_t b, __m128i hash) {
-  uint64_t e = 0, r = 0;
+  uint64_t stops = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + 16 * k));
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + 16 * k - 1));
+    const __m128i starts =
+        _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('\n')),
+                     _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(before, _mm_set1_epi8('\r'))));
     const __m128i h = _mm_and_si128(hash, _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\x94')),
                                                         _mm_cmpeq_epi8(before, _mm_set1_epi8('\x81'))));
-    e |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(h, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))))
-         << (16 * k);
-    r |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))))
-         << (16 * k);
+    stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(starts, h)))) << (16 * k);
   }
-  // The last CR's LF, if any, lies in the next chunk: that CR stays a stop.
-  return e | (r & ~(e >> 1));
+  return stops;
 }
 
 #ifdef SK_RULES_AVX2
@@ -594,23 +627,49 @@ bool UseAvx2() {
   return yes;
 }
 
+// The stops of chunks of 64 bytes from b on, each wholly inside the text with
+// a byte before it and three after it. A line's start is one only when its
+// first character, or the one after a full-width space, passes the glance:
+// nibbles holds the tables of the first byte (low nibble, high nibble) and
+// of the second byte after 0x81, in the form that Nibbles makes.
+__attribute__((target("avx2"))) inline __m256i NibbleTable(const uint8_t* nibbles) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles)));
+}
+// Non-zero bytes where x is in the set of the tables lo and hi.
+__attribute__((target("avx2"))) inline __m256i Member(__m256i x, __m256i lo, __m256i hi) {
+  const __m256i low = _mm256_set1_epi8(0x0f);
+  return _mm256_and_si256(_mm256_shuffle_epi8(lo, _mm256_and_si256(x, low)),
+                          _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(x, 4), low)));
+}
+
 __attribute__((target("avx2"))) void FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks, bool annotations,
-                                                   uint64_t* out) {
+                                                   const uint8_t* nibbles, uint64_t* out) {
+  const __m256i lo0 = NibbleTable(nibbles), hi0 = NibbleTable(nibbles + 16), lo81 = NibbleTable(nibbles + 32),
+                hi81 = NibbleTable(nibbles + 48);
+  const __m256i zero = _mm256_setzero_si256();
   const __m256i hash = _mm256_set1_epi8(annotations ? '\xff' : 0);
   for (size_t c = 0; c < chunks; ++c, b += 64) {
-    uint64_t e = 0, r = 0;
+    uint64_t stops = 0;
     for (int k = 0; k < 2; ++k) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + b + 32 * k));
-      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + b + 32 * k - 1));
-      const __m256i h = _mm256_and_si256(hash, _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\x94')),
+      const unsigned char* p = t + b + 32 * k;
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+      const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+      const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+      const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
+      const __m256i starts =
+          _mm256_or_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
+      const __m256i indent =
+          _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x81')), _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\x40')));
+      const __m256i f0 = _mm256_blendv_epi8(v0, v2, indent), f1 = _mm256_blendv_epi8(v1, v3, indent);
+      const __m256i g = _mm256_blendv_epi8(Member(f0, lo0, hi0), Member(f1, lo81, hi81),
+                                           _mm256_cmpeq_epi8(f0, _mm256_set1_epi8('\x81')));
+      const __m256i pass = _mm256_andnot_si256(_mm256_cmpeq_epi8(g, zero), starts);
+      const __m256i h = _mm256_and_si256(hash, _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x94')),
                                                                 _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\x81'))));
-      e |= static_cast<uint64_t>(static_cast<unsigned>(
-               _mm256_movemask_epi8(_mm256_or_si256(h, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))))))
-           << (32 * k);
-      r |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')))))
-           << (32 * k);
+      stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(pass, h)))) << (32 * k);
     }
-    out[c] = e | (r & ~(e >> 1));
+    out[c] = stops;
   }
 }
 #endif
@@ -619,14 +678,14 @@ __attribute__((target("avx2"))) void FillStopsAvx2(const unsigned char* t, size_
 // walk that takes them one by one.
 class EventFinder {
  public:
-  EventFinder(const char* text, size_t len, bool annotations)
-      : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations) {
+  EventFinder(const char* text, size_t len, bool annotations, const uint8_t* nibbles)
+      : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations), nibbles_(nibbles) {
 #ifdef SK_RULES_AVX2
     avx2_ = UseAvx2();
 #endif
   }
 
-  // Goes on from a place (on the stop after the last one or later).
+  // Goes on from a place (after the last stop taken).
   void Seek(size_t from) {
     if (from >= n_) {
       c_ = chunks_ = 0;
@@ -663,16 +722,22 @@ class EventFinder {
     batch_ = at;
     const size_t left = (n_ - at + 63) / 64;
     chunks_ = left < kBatch ? left : kBatch;
-    // Chunks wholly inside the text, and with a byte before them, by vector.
-    size_t c = 0, whole = 0;
-    if (at > 0) whole = (n_ - at) / 64 < chunks_ ? (n_ - at) / 64 : chunks_;
+    // Chunks with a byte before them and wholly inside the text by vector;
+    // AVX2 reads three bytes further.
+    size_t c = 0;
     if (at == 0) masks_[c++] = Bytewise(0);
 #ifdef SK_RULES_AVX2
-    if (avx2_ && whole > c) {
-      FillStopsAvx2(t_, at + 64 * c, whole - c, annotations_, masks_ + c);
-      c = whole;
+    if (avx2_) {
+      size_t whole = n_ - at >= 3 ? (n_ - at - 3) / 64 : 0;
+      if (whole > chunks_) whole = chunks_;
+      if (whole > c) {
+        FillStopsAvx2(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+        c = whole;
+      }
     }
 #endif
+    size_t whole = (n_ - at) / 64;
+    if (whole > chunks_) whole = chunks_;
     const __m128i hash = _mm_set1_epi8(annotations_ ? '\xff' : 0);
     for (; c < whole; ++c) masks_[c] = ChunkStops(t_, at + 64 * c, hash);
     for (; c < chunks_; ++c) masks_[c] = Bytewise(at + 64 * c);
@@ -681,9 +746,9 @@ class EventFinder {
   uint64_t Bytewise(size_t b) const {
     uint64_t m = 0;
     const size_t end = b + 64 < n_ ? b + 64 : n_;
-    for (size_t i = b; i < end; ++i) {
-      if (t_[i] == '\n' || (t_[i] == '\r' && (i + 1 >= n_ || t_[i + 1] != '\n')) ||
-          (annotations_ && i > 0 && t_[i] == 0x94 && t_[i - 1] == 0x81))
+    for (size_t i = b > 0 ? b : 1; i < end; ++i) {
+      if (t_[i - 1] == '\n' || (t_[i - 1] == '\r' && t_[i] != '\n') ||
+          (annotations_ && t_[i] == 0x94 && t_[i - 1] == 0x81))
         m |= uint64_t{1} << (i - b);
     }
     return m;
@@ -692,6 +757,7 @@ class EventFinder {
   const unsigned char* t_;
   size_t n_;
   bool annotations_;
+  const uint8_t* nibbles_;
 #ifdef SK_RULES_AVX2
   bool avx2_ = false;
 #endif
@@ -704,32 +770,35 @@ class EventFinder {
 
 class EventFinder {
  public:
-  EventFinder(const char* text, size_t len, bool annotations)
+  EventFinder(const char* text, size_t len, bool annotations, const uint8_t*)
       : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations) {
     cr_ = FindCr(0);
     lf_ = Find(0, '\n');
     hash_ = FindHash(0);
   }
 
-  // Goes on from a place (on the stop after the last one or later).
+  // Goes on from a place (after the last stop taken).
   void Seek(size_t from) {
-    if (cr_ < from) cr_ = FindCr(from);
-    if (lf_ < from) lf_ = Find(from, '\n');
+    // A line starts after its break.
+    if (cr_ + 1 < from) cr_ = FindCr(from - 1);
+    if (lf_ + 1 < from) lf_ = Find(from - 1, '\n');
     if (hash_ < from) hash_ = FindHash(from);
   }
 
   // The next stop, or len.
   size_t Next() {
-    size_t p = cr_ < lf_ ? cr_ : lf_;
-    if (hash_ < p) p = hash_;
-    if (p >= n_) return n_;
-    if (p == cr_) {
-      cr_ = FindCr(p + 1);
-    } else if (p == lf_) {
-      lf_ = Find(p + 1, '\n');
-    } else {
-      hash_ = FindHash(p + 1);
+    const size_t brk = cr_ < lf_ ? cr_ : lf_;
+    if (brk < n_ && brk + 1 <= hash_) {
+      if (brk == cr_) {
+        cr_ = FindCr(brk + 1);
+      } else {
+        lf_ = Find(brk + 1, '\n');
+      }
+      return brk + 1;
     }
+    if (hash_ >= n_) return n_;
+    const size_t p = hash_;
+    hash_ = FindHash(p + 1);
     return p;
   }
 
@@ -738,7 +807,7 @@ class EventFinder {
     const void* hit = from < n_ ? memchr(t_ + from, c, n_ - from) : nullptr;
     return hit ? static_cast<size_t>(static_cast<const unsigned char*>(hit) - t_) : n_;
   }
-  // A CR that an LF follows is passed over here: its LF is the stop.
+  // A CR that an LF follows is passed over here: its LF ends the line.
   size_t FindCr(size_t from) const {
     size_t i = from;
     while ((i = Find(i, '\r')) < n_ && i + 1 < n_ && t_[i + 1] == '\n') ++i;
@@ -754,7 +823,8 @@ class EventFinder {
   const unsigned char* t_;
   size_t n_;
   bool annotations_;
-  // The first stop of each kind at or after the last place asked (len: none).
+  // The first break of each kind at or after the last place asked, and the
+  // first ＃ (len: none).
   size_t cr_ = 0, lf_ = 0, hash_ = 0;
 };
 
@@ -869,15 +939,14 @@ std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const He
     while (q < len && filter.Passes(t, len, q)) q = scan.Classify(q);
     return q;
   };
-  EventFinder events(text, len, rules.aozora);
+  EventFinder events(text, len, rules.aozora, filter.nibbles());
   events.Seek(visit(0));
   for (;;) {
     const size_t p = events.Next();
     if (p >= len) break;
-    if (t[p] == '\n' || t[p] == '\r') {
-      if (t[p] == '\r' && p + 1 < len && t[p + 1] == '\n') continue;  // the LF ends the line
-      const size_t q = visit(p + 1);
-      if (q != p + 1) events.Seek(q);
+    if (t[p - 1] == '\n' || t[p - 1] == '\r') {
+      const size_t q = visit(p);
+      if (q != p) events.Seek(q);
     } else if (MayOpenHeadingAnnotation(t, len, p)) {
       // Every form of heading annotation holds 見出し after its ［＃: a line
       // without it after p (傍点 and the like) is passed over to its end.
