@@ -63,10 +63,7 @@ void EndInPlace() {
   InvalidateRect(tree, nullptr, FALSE);
 }
 
-void DropPlaced() {
-  g_transfer.placed.file = nullptr;
-  std::vector<PlacedItem>().swap(g_transfer.placed.items);
-}
+void DropPlaced() { g_transfer.placed = PlacedItems(); }
 
 // The items a headline placed (dummy levels, then its own at its rank) are
 // the levels whose item changed; each goes below the level above it.
@@ -77,10 +74,8 @@ void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS], int rank, const cha
   for (int d = 1; d < INSERTION_LEVELS; ++d) {
     if (!levels.slots[d] || levels.slots[d] == before[d]) continue;
     const int parent = g_transfer.placedAt[d - 1];
-    if (parent >= 0) placed.items[static_cast<size_t>(parent)].hasChildren = true;
-    g_transfer.placedAt[d] = static_cast<int>(placed.items.size());
-    const bool dummy = d != rank;
-    placed.items.push_back(PlacedItem{levels.slots[d], parent, false, dummy, false, dummy ? std::string() : text});
+    g_transfer.placedAt[d] = static_cast<int>(placed.size());
+    placed.Add(levels.slots[d], parent, d, d != rank, text);
   }
 }
 
@@ -180,9 +175,10 @@ void StartOutlineFile() {
   DropPlaced();
   InsertOutlineItem(g_hTree, true, g_transfer.fileText);
   g_transfer.started = true;
-  // Only a rebuild that keeps the expansion lists the items it places: for
-  // its own end, and for the next one's note (so the first of a new file too).
-  if ((live || g_settings.keepExpansion || g_transfer.expansion.active) && g_transfer.open) {
+  // Every fresh fill lists the items it places: for its own end, and for the
+  // next rebuild's note, so that the first rebuild that keeps the expansion
+  // after a plain one need not walk the tree either.
+  if (g_transfer.open) {
     g_transfer.placed.file = g_transfer.fileNode;
     for (int& at : g_transfer.placedAt) at = -1;
   }
