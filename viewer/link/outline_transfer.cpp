@@ -200,6 +200,9 @@ void EndOutlineTransfer() {
   }
   g_transfer.liveOpen = false;
   g_transfer.named = false;
+  // Drawing that comes back here paints the tree once; a tree drawn all along
+  // has painted what its items changed itself.
+  const bool drawingHeld = IsTreeDrawingHeld(g_hTree);
   ReleaseFirmTreeDrawing(g_hTree);
   // A file filled afresh in this transfer, with nothing expanded since its
   // start, needs no walk to collapse it before the expansion by depth.
@@ -209,7 +212,7 @@ void EndOutlineTransfer() {
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
   ResumeTreeDrawing(g_hTree);
-  if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
+  if (g_hTree && drawingHeld) InvalidateRect(g_hTree, nullptr, FALSE);
   // The expansion by depth opens the selected file's branches above the
   // depth; when that is this fresh file, the restore knows every item's state
   // without asking.

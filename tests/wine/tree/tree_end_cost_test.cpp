@@ -102,7 +102,7 @@ TEST_F(EndCostTest, AtDepthTwoTheEndOpensTheFileAndItsRankOneBranchesOnly) {
     const EndCost cost = Rebuild(Lines(n), 2);
     const int opened = 1 + n / 4;  // the file and every rank-1 heading (each has children)
     EXPECT_EQ(ExpandedItems(), opened) << n;
-    EXPECT_EQ(cost.expands, opened + 1) << n << ": the file's collapse and the openings";
+    EXPECT_EQ(cost.expands, opened) << n << ": the openings alone (the fresh file is collapsed already)";
     // Each rank-1 heading: its child asked, itself opened, its next sibling asked.
     EXPECT_LE(cost.messages, 3 * (n / 4) + 12) << n;
   }
