@@ -1,11 +1,20 @@
 #include "common/heading_rules.h"
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 // The line walk by SSE2 where the processor has it; SK_RULES_PLAIN_SCAN
 // builds the other walk (as on the 32-bit Windows target) for its fuzzer.
 #if defined(__SSE2__) && !defined(SK_RULES_PLAIN_SCAN)
 #define SK_RULES_SSE2 1
 #include <emmintrin.h>
+// And by AVX2 where the processor running the program has it too;
+// SK_RULES_NO_AVX2 keeps to SSE2 (for the fuzzer of that walk).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(SK_RULES_NO_AVX2)
+#define SK_RULES_AVX2 1
+#include <immintrin.h>
+#endif
 #endif
 
 #include "common/heading_search.h"
@@ -402,111 +411,6 @@ int MatchSymbol(const Symbols& symbols, const char* s, size_t n, bool* scene, st
 
 // ----- The text
 
-#ifndef SK_RULES_SSE2
-// The next ［＃ at or after from, found by its rarest byte (＃'s second),
-// or NPOS; not necessarily on a character boundary.
-size_t FindAnnotationBytes(const char* text, size_t len, size_t from) {
-  size_t i = from + 3;
-  while (i < len) {
-    const void* hit = memchr(text + i, '\x94', len - i);
-    if (!hit) return NPOS;
-    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - text);
-    if (text[m - 3] == kAnnotationOpen[0] && text[m - 2] == kAnnotationOpen[1] && text[m - 1] == kAnnotationOpen[2])
-      return m - 3;
-    i = m + 1;
-  }
-  return NPOS;
-}
-#endif
-
-// The next CR or LF at or after a place: sixteen bytes at a time where the
-// processor has SSE2 (a manuscript of tens of megabytes has a million lines),
-// by memchr otherwise.
-class BreakFinder {
- public:
-  // annotations: also tell, for each line, whether it may hold a ［＃.
-  BreakFinder(const char* text, size_t len, bool annotations) : t_(text), n_(len), annotations_(annotations) {}
-  // Places only rise from call to call. *annotated: the bytes of ＃ lie
-  // between from and the break (a hint: not checked for boundaries).
-  size_t Next(size_t from, bool* annotated) {
-    *annotated = false;
-    if (from >= n_) return n_;
-#ifdef SK_RULES_SSE2
-    if (!loaded_ || from >= base_ + 16) {
-      base_ = from;
-      Load();
-    } else {
-      mask_ &= ~0u << (from - base_);
-      hash_ &= ~0u << (from - base_);
-    }
-    while (mask_ == 0) {
-      if (hash_) *annotated = true;
-      base_ += 16;
-      if (base_ >= n_) return n_;
-      Load();
-    }
-    const unsigned at = static_cast<unsigned>(__builtin_ctz(mask_));
-    if (hash_ & ((1u << at) - 1)) *annotated = true;
-    return base_ + at;
-#else
-    const size_t cr = Find(from, '\r', &cr_, &haveCr_), lf = Find(from, '\n', &lf_, &haveLf_);
-    const size_t brk = cr < lf ? cr : lf;
-    if (annotations_) {
-      if (!haveHash_ || (hash_ != NPOS && hash_ < from)) {
-        hash_ = FindAnnotationBytes(t_, n_, from);
-        haveHash_ = true;
-      }
-      *annotated = hash_ != NPOS && hash_ < brk;
-    }
-    return brk;
-#endif
-  }
-
- private:
-#ifdef SK_RULES_SSE2
-  void Load() {
-    loaded_ = true;
-    if (base_ + 16 <= n_ && base_ > 0) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base_));
-      mask_ = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
-      hash_ = 0;
-      if (annotations_) {
-        // ＃ is 0x81 0x94: the second byte where the byte before is the first.
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t_ + base_ - 1));
-        hash_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_cmpeq_epi8(v, _mm_set1_epi8('\x94')), _mm_cmpeq_epi8(before, _mm_set1_epi8('\x81')))));
-      }
-      return;
-    }
-    mask_ = hash_ = 0;
-    const size_t end = base_ + 16 < n_ ? base_ + 16 : n_;
-    for (size_t i = base_; i < end; ++i) {
-      if (t_[i] == '\r' || t_[i] == '\n') mask_ |= 1u << (i - base_);
-      if (annotations_ && i > 0 && t_[i] == '\x94' && t_[i - 1] == '\x81') hash_ |= 1u << (i - base_);
-    }
-  }
-  size_t base_ = 0;
-  unsigned mask_ = 0, hash_ = 0;
-  bool loaded_ = false;
-#else
-  // Cached: a search is made again only once the place has passed its hit.
-  size_t Find(size_t from, char c, size_t* cache, bool* have) {
-    if (!*have || *cache < from) {
-      *have = true;
-      const void* hit = memchr(t_ + from, c, n_ - from);
-      *cache = hit ? static_cast<size_t>(static_cast<const char*>(hit) - t_) : n_;
-    }
-    return *cache;
-  }
-  size_t cr_ = 0, lf_ = 0, hash_ = 0;
-  bool haveCr_ = false, haveLf_ = false, haveHash_ = false;
-#endif
-  const char* t_;
-  size_t n_;
-  bool annotations_;
-};
-
 // The first 20 characters of the next line that holds more than spaces,
 // without its leading spaces; empty when there is none.
 std::string NextLineOpening(const char* text, size_t len, size_t from) {
@@ -530,6 +434,492 @@ std::string NextLineOpening(const char* text, size_t len, size_t from) {
 
 bool IsWhiteLine(const char* s, size_t n) { return SkipSpaces(s, n, 0) >= n; }
 
+// The start of the line after the one that ends at e (its break, or len).
+size_t NextLineStart(const char* text, size_t len, size_t e) {
+  return e >= len ? len : (text[e] == '\r' && e + 1 < len && text[e + 1] == '\n') ? e + 2 : e + 1;
+}
+
+// What a line must begin with for a rule on to make it a heading or a fence:
+// a Markdown mark after at most three spaces, or a first character (after any
+// spaces) that starts a chapter word or is a symbol. Lines of prose, which
+// start with a full-width space or 「 as often as with anything, fail it at a
+// lookup of their first character.
+class LineStartFilter {
+ public:
+  LineStartFilter(const HeadingRules& rules, const std::vector<std::string>& symbols) : markdown_(rules.markdown) {
+    if (rules.chapters) {
+      SetFirst(kDai, 2);
+      for (const char* word : kNamedChapters) SetFirst(word, 2);
+    }
+    for (const std::string& symbol : symbols) SetFirst(symbol.data(), symbol.size());
+    // A line holds no break, and its spaces are passed over before the lookup.
+    single_[static_cast<unsigned char>('\r')] = single_[static_cast<unsigned char>('\n')] = false;
+    // The glance: the exact pairs, and every pair the exact test must see.
+    memcpy(glance_, pairs_, sizeof glance_);
+    for (unsigned c = 0; c < 256; ++c) {
+      const bool lead = IsLead(c);
+      const bool whole = (!lead && single_[c]) || c == ' ' || c == '\t' ||
+                         (markdown_ && (c == '#' || c == '`' || c == '~'));
+      if (whole) {
+        for (unsigned w = 0; w < 4; ++w) glance_[c * 4 + w] = ~uint64_t{0};
+      } else if (lead && single_[c]) {
+        Set(glance_, c << 8 | '\r');
+        Set(glance_, c << 8 | '\n');
+      }
+    }
+    Set(glance_, 0x81 << 8 | 0x40);  // a second full-width space
+    // The vector walk's glance: the first byte, and the next one where the
+    // first is 0x81 (the lead byte of 「 and of most symbols alike).
+    bool first[256] = {}, after81[256] = {};
+    for (unsigned c = 0; c < 256; ++c) {
+      if (c != 0x81) {
+        for (unsigned w = 0; w < 4; ++w) first[c] = first[c] || glance_[c * 4 + w] != 0;
+      }
+      after81[c] = Bit(glance_, 0x81 << 8 | c);
+    }
+    ToNibbles(first, nibbles_);
+    ToNibbles(after81, nibbles_ + 32);
+  }
+
+  // Tables of nibbles for FillStopsAvx2: the first byte's low and high
+  // nibbles, then the same for the byte after 0x81. A byte is in a set when
+  // its entries in the two tables share a bit.
+  const uint8_t* nibbles() const { return nibbles_; }
+
+  // q: the first byte of a line of t (len bytes).
+  bool Passes(const unsigned char* t, size_t len, size_t q) const {
+    // At a glance: the first two bytes, or the two after a full-width space
+    // (a paragraph's indent). Only what passes is tried exactly.
+    if (q + 6 <= len) {
+      const size_t b = q + (t[q] == 0x81 && t[q + 1] == 0x40 ? 2 : 0);
+      if (!Bit(glance_, t[b] << 8 | t[b + 1])) return false;
+    }
+    return Exact(t, len, q);
+  }
+
+ private:
+  // Each high nibble present gets a bit of its own; beyond eight they share
+  // the last one, and more bytes pass but none fails.
+  static void ToNibbles(const bool* set, uint8_t* out) {
+    memset(out, 0, 32);
+    unsigned bits = 0;
+    for (unsigned h = 0; h < 16; ++h) {
+      bool any = false;
+      for (unsigned l = 0; l < 16; ++l) any = any || set[h << 4 | l];
+      if (!any) continue;
+      const uint8_t bit = static_cast<uint8_t>(1u << (bits < 8 ? bits++ : 7));
+      out[16 + h] |= bit;
+      for (unsigned l = 0; l < 16; ++l) {
+        if (set[h << 4 | l]) out[l] |= bit;
+      }
+    }
+  }
+  static bool IsLead(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+  static void Set(uint64_t* bits, unsigned i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
+  static bool Bit(const uint64_t* bits, unsigned i) { return (bits[i >> 6] >> (i & 63)) & 1; }
+
+  bool Exact(const unsigned char* t, size_t len, size_t q) const {
+    if (markdown_) {
+      size_t i = q;
+      while (i < len && i - q < 3 && t[i] == ' ') ++i;
+      if (i < len && (t[i] == '#' || t[i] == '`' || t[i] == '~')) return true;
+    }
+    // As SkipSpaces: a full-width space's second byte is no line break, so
+    // it lies in the line.
+    size_t b = q;
+    for (;;) {
+      if (b >= len) return false;
+      if (t[b] == ' ' || t[b] == '\t') {
+        ++b;
+      } else if (t[b] == 0x81 && b + 1 < len && t[b + 1] == 0x40) {
+        b += 2;
+      } else {
+        break;
+      }
+    }
+    const unsigned c = t[b];
+    // The first character as CharLen reads it: a lead byte takes the next
+    // byte unless the line ends there.
+    if (IsLead(c) && b + 1 < len && t[b + 1] != '\r' && t[b + 1] != '\n') return Bit(pairs_, c << 8 | t[b + 1]);
+    return single_[c];
+  }
+
+  void SetFirst(const char* ch, size_t size) {
+    const unsigned c = static_cast<unsigned char>(ch[0]);
+    if (size >= 2) {
+      Set(pairs_, c << 8 | static_cast<unsigned char>(ch[1]));
+    } else {
+      single_[c] = true;
+    }
+  }
+  uint64_t pairs_[1 << 10] = {};  // a bit per two-byte first character
+  uint64_t glance_[1 << 10];      // a bit per two bytes a line may begin with
+  bool single_[256] = {};         // first characters of one byte
+  uint8_t nibbles_[64];
+  bool markdown_;
+};
+
+// At p, the second byte of ＃ (0x81 0x94): true where ［＃ may stand right
+// before it and the annotation goes on with a character that starts a heading
+// annotation (StartsHeadingAnnotation). Bytes only: the line's own walk then
+// keeps to characters. Most annotations (字下げ, 傍点) fail it.
+bool MayOpenHeadingAnnotation(const unsigned char* t, size_t len, size_t p) {
+  static const unsigned char kFirsts[] = {0x81, 0x75, 0x93, 0xaf, 0x91, 0x8b, 0x91, 0xe5,
+                                          0x92, 0x86, 0x8f, 0xac, 0x82, 0xb1};  // 「同窓大中小こ
+  if (p < 3 || p + 2 >= len || t[p - 3] != 0x81 || t[p - 2] != 0x6d) return false;
+  for (size_t k = 0; k < sizeof kFirsts; k += 2) {
+    if (t[p + 1] == kFirsts[k] && t[p + 2] == kFirsts[k + 1]) return true;
+  }
+  return false;
+}
+
+// The end of the line that holds from: its first CR or LF, or len.
+size_t LineEnd(const char* text, size_t len, size_t from) {
+  if (from >= len) return len;
+  const void* lf = memchr(text + from, '\n', len - from);
+  const size_t e = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : len;
+  const void* cr = memchr(text + from, '\r', e - from);
+  return cr ? static_cast<size_t>(static_cast<const char*>(cr) - text) : e;
+}
+
+// True when the bytes of lit stand anywhere in [from, to).
+bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit) {
+  const size_t l = strlen(lit);
+  for (size_t i = from; i + l <= to;) {
+    const void* hit = memchr(s + i, lit[0], to - l + 1 - i);
+    if (!hit) return false;
+    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - s);
+    if (memcmp(s + m, lit, l) == 0) return true;
+    i = m + 1;
+  }
+  return false;
+}
+
+// The places the walk over a text stops at, in rising order: the start of
+// every line but the first (the byte after an LF, or after a CR that no LF
+// follows) and, with annotations asked for, every 0x94 right after a 0x81
+// (＃'s bytes, not necessarily on a character boundary). The byte before a
+// stop tells which it is. Where the processor has AVX2, a line's start is a
+// stop only when its first bytes pass the filter's glance (LineStartFilter::
+// Nibbles); the walk tries every stop by the filter itself all the same.
+#ifdef SK_RULES_SSE2
+
+// The stops of the 64 bytes from b (b > 0, b + 64 <= the text's length) as
+// bits; hash: all ones with annotations asked for, else zero.
+inline uint64_t ChunkStops(const unsigned char* t, size_t b, __m128i hash) {
+  uint64_t stops = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + 16 * k));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + 16 * k - 1));
+    const __m128i starts =
+        _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('\n')),
+                     _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(before, _mm_set1_epi8('\r'))));
+    const __m128i h = _mm_and_si128(hash, _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\x94')),
+                                                        _mm_cmpeq_epi8(before, _mm_set1_epi8('\x81'))));
+    stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(starts, h)))) << (16 * k);
+  }
+  return stops;
+}
+
+#ifdef SK_RULES_AVX2
+bool UseAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// The stops of chunks of 64 bytes from b on, each wholly inside the text with
+// a byte before it and three after it. A line's start is one only when its
+// first character, or the one after a full-width space, passes the glance:
+// nibbles holds the tables of the first byte (low nibble, high nibble) and
+// of the second byte after 0x81, in the form that Nibbles makes.
+__attribute__((target("avx2"))) inline __m256i NibbleTable(const uint8_t* nibbles) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles)));
+}
+// Non-zero bytes where x is in the set of the tables lo and hi.
+__attribute__((target("avx2"))) inline __m256i Member(__m256i x, __m256i lo, __m256i hi) {
+  const __m256i low = _mm256_set1_epi8(0x0f);
+  return _mm256_and_si256(_mm256_shuffle_epi8(lo, _mm256_and_si256(x, low)),
+                          _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(x, 4), low)));
+}
+
+__attribute__((target("avx2"))) void FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks, bool annotations,
+                                                   const uint8_t* nibbles, uint64_t* out) {
+  const __m256i lo0 = NibbleTable(nibbles), hi0 = NibbleTable(nibbles + 16), lo81 = NibbleTable(nibbles + 32),
+                hi81 = NibbleTable(nibbles + 48);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i hash = _mm256_set1_epi8(annotations ? '\xff' : 0);
+  for (size_t c = 0; c < chunks; ++c, b += 64) {
+    uint64_t stops = 0;
+    for (int k = 0; k < 2; ++k) {
+      const unsigned char* p = t + b + 32 * k;
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+      const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+      const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+      const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
+      const __m256i starts =
+          _mm256_or_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
+      const __m256i indent =
+          _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x81')), _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\x40')));
+      const __m256i f0 = _mm256_blendv_epi8(v0, v2, indent), f1 = _mm256_blendv_epi8(v1, v3, indent);
+      const __m256i g = _mm256_blendv_epi8(Member(f0, lo0, hi0), Member(f1, lo81, hi81),
+                                           _mm256_cmpeq_epi8(f0, _mm256_set1_epi8('\x81')));
+      const __m256i pass = _mm256_andnot_si256(_mm256_cmpeq_epi8(g, zero), starts);
+      const __m256i h = _mm256_and_si256(hash, _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x94')),
+                                                                _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\x81'))));
+      stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(pass, h)))) << (32 * k);
+    }
+    out[c] = stops;
+  }
+}
+#endif
+
+// The stops found a batch of chunks at a time, the vector part apart from the
+// walk that takes them one by one.
+class EventFinder {
+ public:
+  EventFinder(const char* text, size_t len, bool annotations, const uint8_t* nibbles)
+      : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations), nibbles_(nibbles) {
+#ifdef SK_RULES_AVX2
+    avx2_ = UseAvx2();
+#endif
+  }
+
+  // Goes on from a place (after the last stop taken).
+  void Seek(size_t from) {
+    if (from >= n_) {
+      c_ = chunks_ = 0;
+      m_ = 0;
+      batch_ = n_;
+      return;
+    }
+    const size_t chunk = from & ~size_t{63};
+    if (chunk < batch_ || chunk >= batch_ + 64 * chunks_) Fill(chunk);
+    c_ = (chunk - batch_) / 64;
+    m_ = masks_[c_] & (~uint64_t{0} << (from - chunk));
+  }
+
+  // The next stop, or len.
+  size_t Next() {
+    while (m_ == 0) {
+      if (++c_ >= chunks_) {
+        const size_t after = batch_ + 64 * chunks_;
+        if (after >= n_) return n_;
+        Fill(after);
+        c_ = 0;
+      }
+      m_ = masks_[c_];
+    }
+    const size_t p = batch_ + 64 * c_ + static_cast<size_t>(__builtin_ctzll(m_));
+    m_ &= m_ - 1;
+    return p;
+  }
+
+ private:
+  static constexpr size_t kBatch = 64;  // chunks of 64 bytes: 4 KB
+
+  void Fill(size_t at) {
+    batch_ = at;
+    const size_t left = (n_ - at + 63) / 64;
+    chunks_ = left < kBatch ? left : kBatch;
+    // Chunks with a byte before them and wholly inside the text by vector;
+    // AVX2 reads three bytes further.
+    size_t c = 0;
+    if (at == 0) masks_[c++] = Bytewise(0);
+#ifdef SK_RULES_AVX2
+    if (avx2_) {
+      size_t whole = n_ - at >= 3 ? (n_ - at - 3) / 64 : 0;
+      if (whole > chunks_) whole = chunks_;
+      if (whole > c) {
+        FillStopsAvx2(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+        c = whole;
+      }
+    }
+#endif
+    size_t whole = (n_ - at) / 64;
+    if (whole > chunks_) whole = chunks_;
+    const __m128i hash = _mm_set1_epi8(annotations_ ? '\xff' : 0);
+    for (; c < whole; ++c) masks_[c] = ChunkStops(t_, at + 64 * c, hash);
+    for (; c < chunks_; ++c) masks_[c] = Bytewise(at + 64 * c);
+  }
+
+  uint64_t Bytewise(size_t b) const {
+    uint64_t m = 0;
+    const size_t end = b + 64 < n_ ? b + 64 : n_;
+    for (size_t i = b > 0 ? b : 1; i < end; ++i) {
+      if (t_[i - 1] == '\n' || (t_[i - 1] == '\r' && t_[i] != '\n') ||
+          (annotations_ && t_[i] == 0x94 && t_[i - 1] == 0x81))
+        m |= uint64_t{1} << (i - b);
+    }
+    return m;
+  }
+
+  const unsigned char* t_;
+  size_t n_;
+  bool annotations_;
+  const uint8_t* nibbles_;
+#ifdef SK_RULES_AVX2
+  bool avx2_ = false;
+#endif
+  uint64_t masks_[kBatch];
+  size_t batch_ = 0, chunks_ = 0, c_ = 0;
+  uint64_t m_ = 0;
+};
+
+#else  // by memchr
+
+class EventFinder {
+ public:
+  EventFinder(const char* text, size_t len, bool annotations, const uint8_t*)
+      : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations) {
+    cr_ = FindCr(0);
+    lf_ = Find(0, '\n');
+    hash_ = FindHash(0);
+  }
+
+  // Goes on from a place (after the last stop taken).
+  void Seek(size_t from) {
+    // A line starts after its break.
+    if (cr_ + 1 < from) cr_ = FindCr(from - 1);
+    if (lf_ + 1 < from) lf_ = Find(from - 1, '\n');
+    if (hash_ < from) hash_ = FindHash(from);
+  }
+
+  // The next stop, or len.
+  size_t Next() {
+    const size_t brk = cr_ < lf_ ? cr_ : lf_;
+    if (brk < n_ && brk + 1 <= hash_) {
+      if (brk == cr_) {
+        cr_ = FindCr(brk + 1);
+      } else {
+        lf_ = Find(brk + 1, '\n');
+      }
+      return brk + 1;
+    }
+    if (hash_ >= n_) return n_;
+    const size_t p = hash_;
+    hash_ = FindHash(p + 1);
+    return p;
+  }
+
+ private:
+  size_t Find(size_t from, char c) const {
+    const void* hit = from < n_ ? memchr(t_ + from, c, n_ - from) : nullptr;
+    return hit ? static_cast<size_t>(static_cast<const unsigned char*>(hit) - t_) : n_;
+  }
+  // A CR that an LF follows is passed over here: its LF ends the line.
+  size_t FindCr(size_t from) const {
+    size_t i = from;
+    while ((i = Find(i, '\r')) < n_ && i + 1 < n_ && t_[i + 1] == '\n') ++i;
+    return i;
+  }
+  size_t FindHash(size_t from) const {
+    if (!annotations_) return n_;
+    for (size_t i = from > 0 ? from : 1; (i = Find(i, '\x94')) < n_; ++i) {
+      if (t_[i - 1] == 0x81) return i;
+    }
+    return n_;
+  }
+  const unsigned char* t_;
+  size_t n_;
+  bool annotations_;
+  // The first break of each kind at or after the last place asked, and the
+  // first ＃ (len: none).
+  size_t cr_ = 0, lf_ = 0, hash_ = 0;
+};
+
+#endif
+
+// The rules' walk of one text: the lines that may be headings are classified
+// one by one, in text order, with the state that runs across lines (an open
+// fenced block, an Aozora heading block waiting for its title).
+class RuleScan {
+ public:
+  RuleScan(const char* text, size_t len, const HeadingRules& rules)
+      : text_(text), len_(len), rules_(rules), symbols_(rules.symbols) {}
+
+  const Symbols& symbols() const { return symbols_; }
+  std::vector<RuleHeading> TakeFound() { return std::move(found_); }
+
+  // Classifies the line at pos and, while an Aozora heading block waits for
+  // its title, the lines after it; the start of the line after the last one.
+  size_t Classify(size_t pos) {
+    size_t e = LineEnd(text_, len_, pos);
+    size_t next = NextLineStart(text_, len_, e);
+    ClassifyLine(pos, e, next);
+    while (pendingBlock_ != 0 && next < len_) {
+      pos = next;
+      e = LineEnd(text_, len_, pos);
+      next = NextLineStart(text_, len_, e);
+      if (!IsWhiteLine(text_ + pos, e - pos)) ClassifyLine(pos, e, next);
+    }
+    return next;
+  }
+
+ private:
+  // The line [pos, e); next: where the line after it starts.
+  void ClassifyLine(size_t pos, size_t e, size_t next) {
+    const char* s = text_ + pos;
+    const size_t n = e - pos;
+    RuleHeading h{pos, -1, 0, 0, std::string()};
+
+    if (rules_.markdown && !StepFence(s, n, &fence_) && fence_.mark == 0) {
+      if ((h.kind = MatchMarkdown(s, n, &title_)) != 0) h.family = RULE_MARKDOWN;
+    }
+    if (rules_.aozora) {
+      int kind = 0;
+      const AozoraLine a = MatchAozora(s, n, &kind, &aozoraTitle_);
+      if (a == AozoraLine::kBlockBegin) {
+        pendingBlock_ = kind;
+      } else if (a == AozoraLine::kBlockEnd) {
+        pendingBlock_ = 0;
+      } else if (a == AozoraLine::kHeading) {
+        pendingBlock_ = 0;
+        if (h.family < 0) {
+          h.family = RULE_AOZORA;
+          h.kind = kind;
+          title_.swap(aozoraTitle_);
+        }
+      } else if (pendingBlock_ != 0 && !IsWhiteLine(s, n)) {
+        if (h.family < 0) {
+          h.family = RULE_AOZORA;
+          h.kind = pendingBlock_;
+          title_ = CleanAozoraTitle(s, n);
+        }
+        pendingBlock_ = 0;
+      }
+    }
+    if (h.family < 0 && rules_.chapters && (h.kind = MatchChapter(s, n, &title_)) != 0) h.family = RULE_CHAPTER;
+    if (h.family < 0 && !symbols_.list.empty()) {
+      bool scene = false;
+      if ((h.kind = MatchSymbol(symbols_, s, n, &scene, &marks_)) != 0) {
+        h.family = RULE_SYMBOL;
+        if (scene) {
+          title_ = marks_;
+          const std::string opening = NextLineOpening(text_, len_, next);
+          if (!opening.empty()) title_ += kWideSpace + opening;
+        } else {
+          const size_t b = SkipSpaces(s, n, 0);
+          title_.assign(s + b, n - b);
+        }
+      }
+    }
+    if (h.family >= 0) {
+      h.title.swap(title_);
+      found_.push_back(std::move(h));
+    }
+  }
+
+  const char* text_;
+  size_t len_;
+  const HeadingRules& rules_;
+  const Symbols symbols_;
+  Fence fence_;
+  int pendingBlock_ = 0;  // kind of an Aozora heading block waiting for its title line
+  std::string title_, aozoraTitle_, marks_;
+  std::vector<RuleHeading> found_;
+};
+
 }  // namespace
 
 bool AnyHeadingRule(const HeadingRules& rules) {
@@ -537,95 +927,40 @@ bool AnyHeadingRule(const HeadingRules& rules) {
 }
 
 std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const HeadingRules& rules) {
-  std::vector<RuleHeading> found;
-  if (!text || !AnyHeadingRule(rules)) return found;
-  const Symbols symbols(rules.symbols);
-  // First bytes (after a line's spaces) that may begin a chapter line or a
-  // symbol line: every other line is passed over at a glance.
-  bool startByte[256] = {};
-  if (rules.chapters) {
-    startByte[static_cast<unsigned char>(kDai[0])] = true;
-    for (const char* word : kNamedChapters) startByte[static_cast<unsigned char>(word[0])] = true;
-  }
-  for (const std::string& symbol : symbols.list) startByte[static_cast<unsigned char>(symbol[0])] = true;
-  BreakFinder breaks(text, len, rules.aozora);
-  Fence fence;
-  int pendingBlock = 0;  // kind of an Aozora heading block waiting for its title line
-  std::string title, marks;
-
-  size_t pos = 0;
-  while (pos < len) {
-    bool annotated = false;
-    const size_t e = breaks.Next(pos, &annotated);
-    const size_t next =
-        e >= len ? len : (text[e] == '\r' && e + 1 < len && text[e + 1] == '\n') ? e + 2 : e + 1;
-    const char* s = text + pos;
-    const size_t n = e - pos;
-    bool maybe = annotated || pendingBlock != 0;
-    if (!maybe && rules.markdown) {
-      size_t i = 0;
-      while (i < n && i < 3 && s[i] == ' ') ++i;
-      maybe = i < n && (s[i] == '#' || s[i] == '`' || s[i] == '~');
-    }
-    if (!maybe) {
-      const size_t b = SkipSpaces(s, n, 0);
-      maybe = b < n && startByte[static_cast<unsigned char>(s[b])];
-    }
-    if (!maybe) {
-      pos = next;
-      continue;
-    }
-    RuleHeading h{pos, -1, 0, 0, std::string()};
-
-    if (rules.markdown && !StepFence(s, n, &fence) && fence.mark == 0) {
-      if ((h.kind = MatchMarkdown(s, n, &title)) != 0) h.family = RULE_MARKDOWN;
-    }
-    if (rules.aozora) {
-      int kind = 0;
-      std::string aTitle;
-      // Only a line that holds an annotation needs the line's own search.
-      const AozoraLine a = annotated ? MatchAozora(s, n, &kind, &aTitle) : AozoraLine::kNone;
-      if (a == AozoraLine::kBlockBegin) {
-        pendingBlock = kind;
-      } else if (a == AozoraLine::kBlockEnd) {
-        pendingBlock = 0;
-      } else if (a == AozoraLine::kHeading) {
-        pendingBlock = 0;
-        if (h.family < 0) {
-          h.family = RULE_AOZORA;
-          h.kind = kind;
-          title.swap(aTitle);
-        }
-      } else if (pendingBlock != 0 && !IsWhiteLine(s, n)) {
-        if (h.family < 0) {
-          h.family = RULE_AOZORA;
-          h.kind = pendingBlock;
-          title = CleanAozoraTitle(s, n);
-        }
-        pendingBlock = 0;
+  if (!text || !AnyHeadingRule(rules)) return std::vector<RuleHeading>();
+  RuleScan scan(text, len, rules);
+  const LineStartFilter filter(rules, scan.symbols().list);
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  // Only lines that pass the filter at their start, or hold an annotation
+  // that may be a heading's, are classified; every other line can neither be
+  // a heading nor change the state across lines. From the line at q on:
+  // the start of the first line that is not classified.
+  const auto visit = [&](size_t q) {
+    while (q < len && filter.Passes(t, len, q)) q = scan.Classify(q);
+    return q;
+  };
+  EventFinder events(text, len, rules.aozora, filter.nibbles());
+  events.Seek(visit(0));
+  for (;;) {
+    const size_t p = events.Next();
+    if (p >= len) break;
+    if (t[p - 1] == '\n' || t[p - 1] == '\r') {
+      const size_t q = visit(p);
+      if (q != p) events.Seek(q);
+    } else if (MayOpenHeadingAnnotation(t, len, p)) {
+      // Every form of heading annotation holds 見出し after its ［＃: a line
+      // without it after p (傍点 and the like) is passed over to its end.
+      const size_t e = LineEnd(text, len, p);
+      if (!HoldsBytes(text, p + 1, e, kMidashi)) {
+        events.Seek(e);
+        continue;
       }
+      size_t q = p;  // the line's start: back over bytes that are no break
+      while (q > 0 && t[q - 1] != '\n' && t[q - 1] != '\r') --q;
+      events.Seek(visit(scan.Classify(q)));
     }
-    if (h.family < 0 && rules.chapters && (h.kind = MatchChapter(s, n, &title)) != 0) h.family = RULE_CHAPTER;
-    if (h.family < 0 && !symbols.list.empty()) {
-      bool scene = false;
-      if ((h.kind = MatchSymbol(symbols, s, n, &scene, &marks)) != 0) {
-        h.family = RULE_SYMBOL;
-        if (scene) {
-          title = marks;
-          const std::string opening = NextLineOpening(text, len, next);
-          if (!opening.empty()) title += kWideSpace + opening;
-        } else {
-          const size_t b = SkipSpaces(s, n, 0);
-          title.assign(s + b, n - b);
-        }
-      }
-    }
-    if (h.family >= 0) {
-      h.title.swap(title);
-      found.push_back(std::move(h));
-    }
-    pos = next;
   }
+  std::vector<RuleHeading> found = scan.TakeFound();
 
   // Levels: the kinds present, numbered per rule; symbols below the rest.
   bool present[4][9] = {};

@@ -10,11 +10,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/bench_clock.h"
 #include "bench/viewer_bench.h"
+#include "common/link_names.h"
 #include "viewer/link/link.h"
 #include "viewer/settings/settings.h"
 #include "viewer/shell/shell.h"
@@ -81,23 +83,145 @@ double BareInsert(int n) {
   return NowMs() - t0;
 }
 
+// A trace of what each step makes the viewer's windows do: every message a
+// window of this thread takes, sent (WH_CALLWNDPROC) or from the queue
+// (WH_GETMESSAGE), by the window's class and the message.
+std::map<std::string, int>* g_trace;
+
+const char* MessageName(UINT msg) {
+  static const struct {
+    UINT msg;
+    const char* name;
+  } kNames[] = {
+      {WM_PAINT, "WM_PAINT"},
+      {WM_ERASEBKGND, "WM_ERASEBKGND"},
+      {WM_NCPAINT, "WM_NCPAINT"},
+      {WM_SETREDRAW, "WM_SETREDRAW"},
+      {WM_NOTIFY, "WM_NOTIFY"},
+      {WM_TIMER, "WM_TIMER"},
+      {WM_SETCURSOR, "WM_SETCURSOR"},
+      {WM_SETTEXT, "WM_SETTEXT"},
+      {WM_GETTEXT, "WM_GETTEXT"},
+      {WM_SIZE, "WM_SIZE"},
+      {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+      {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+      {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+      {WM_CTLCOLORSTATIC, "WM_CTLCOLORSTATIC"},
+      {WM_GETFONT, "WM_GETFONT"},
+      {SB_SETTEXTA, "SB_SETTEXTA"},
+      {SB_SIMPLE, "SB_SIMPLE"},
+      {TTM_UPDATETIPTEXTA, "TTM_UPDATETIPTEXTA"},
+      {TTM_POP, "TTM_POP"},
+      {TVM_INSERTITEMA, "TVM_INSERTITEMA"},
+      {TVM_DELETEITEM, "TVM_DELETEITEM"},
+      {TVM_EXPAND, "TVM_EXPAND"},
+      {TVM_GETNEXTITEM, "TVM_GETNEXTITEM"},
+      {TVM_SELECTITEM, "TVM_SELECTITEM"},
+      {TVM_GETITEMA, "TVM_GETITEMA"},
+      {TVM_SETITEMA, "TVM_SETITEMA"},
+      {TVM_GETITEMSTATE, "TVM_GETITEMSTATE"},
+      {TVM_ENSUREVISIBLE, "TVM_ENSUREVISIBLE"},
+  };
+  for (const auto& n : kNames)
+    if (n.msg == msg) return n.name;
+  return nullptr;
+}
+
+void TraceMessage(HWND wnd, UINT msg, const char* how, LPARAM lParam) {
+  char cls[64] = "";
+  GetClassNameA(wnd, cls, sizeof cls);
+  char name[160];
+  const char* known = MessageName(msg);
+  if (msg == WM_NOTIFY && lParam) {
+    snprintf(name, sizeof name, "%s %s WM_NOTIFY code %d", how, cls,
+             static_cast<int>(reinterpret_cast<const NMHDR*>(lParam)->code));
+  } else if (known) {
+    snprintf(name, sizeof name, "%s %s %s", how, cls, known);
+  } else {
+    snprintf(name, sizeof name, "%s %s 0x%04x", how, cls, msg);
+  }
+  ++(*g_trace)[name];
+}
+
+LRESULT CALLBACK TraceSent(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && g_trace) {
+    const CWPSTRUCT* c = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    TraceMessage(c->hwnd, c->message, "sent", c->lParam);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK TraceQueued(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && g_trace && wParam == PM_REMOVE) {
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    if (m->hwnd) TraceMessage(m->hwnd, m->message, "queued", m->lParam);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // The bare control's rebuild of a file of small headings (its children
 // removed one by one, then inserted again), with a file of large headings
-// loaded after it or not.
-double BareRebuild(int small, int large) {
+// loaded after it or not: the best of the rounds, and of that its removal
+// and its insertion apart. Beside it, the same file's items given their texts
+// again in place instead (one message an item that names the item, nothing
+// removed or added: what a rebuild that kept its items would pay), once
+// while they are the control's first items and once after the rebuilds,
+// when they are its last.
+struct BareRebuildTimes {
+  double total = 1e18, removal = 0, insertion = 0, relabelFirst = 0, relabelLast = 0;
+};
+
+// The file's items in tree order, given their texts again.
+double BareRelabel(HTREEITEM root) {
+  std::vector<HTREEITEM> items;
+  for (HTREEITEM c = TreeView_GetChild(g_bare, root); c;) {
+    items.push_back(c);
+    HTREEITEM next = TreeView_GetChild(g_bare, c);
+    for (HTREEITEM up = c; !next && up && up != root; up = TreeView_GetParent(g_bare, up))
+      next = TreeView_GetNextSibling(g_bare, up);
+    c = next;
+  }
+  const double t0 = NowMs();
+  TVITEMA tv = {};
+  tv.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int r = kRanks[i % 10];
+    text = "見出し " + std::to_string(i);
+    tv.hItem = items[i];
+    tv.pszText = &text[0];
+    tv.iImage = tv.iSelectedImage = r;
+    SendMessageA(g_bare, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  }
+  Pump();
+  return NowMs() - t0;
+}
+
+BareRebuildTimes BareRebuild(int small, int large, int rounds) {
   TreeView_DeleteAllItems(g_bare);
   HTREEITEM root = BareRoot();
   BareFill(root, small);
   if (large) BareFill(BareRoot(), large);
   Pump();
-  const double t0 = NowMs();
-  for (HTREEITEM c = TreeView_GetChild(g_bare, root); c; c = TreeView_GetChild(g_bare, root))
-    if (!TreeView_DeleteItem(g_bare, c)) break;
-  BareFill(root, small);
-  Pump();
-  const double t = NowMs() - t0;
+  BareRebuildTimes best;
+  best.relabelFirst = BareRelabel(root);
+  for (int k = 0; k < rounds; ++k) {
+    const double t0 = NowMs();
+    for (HTREEITEM c = TreeView_GetChild(g_bare, root); c; c = TreeView_GetChild(g_bare, root))
+      if (!TreeView_DeleteItem(g_bare, c)) break;
+    const double t1 = NowMs();
+    BareFill(root, small);
+    Pump();
+    const double t2 = NowMs();
+    if (t2 - t0 < best.total) {
+      best.total = t2 - t0;
+      best.removal = t1 - t0;
+      best.insertion = t2 - t1;
+    }
+  }
+  best.relabelLast = BareRelabel(root);
   TreeView_DeleteAllItems(g_bare);
-  return t;
+  return best;
 }
 
 struct Rebuild {
@@ -178,21 +302,46 @@ void Rebuilds(int largest) {
 }
 
 // A file rebuilt (so emptied first) while another, large one is loaded,
-// beside the same rebuild with the file alone in the viewer.
+// beside the same rebuild with the file alone in the viewer (best of three
+// each), and the messages the viewer's rebuild sends the tree, counted once.
 void BesideLarge(int small, int large) {
+  const int rounds = 3;
   const std::vector<std::string> lines = Lines(small);
   Empty();
   ViewerRebuild(1, lines);
-  const Rebuild alone = ViewerRebuild(1, lines);
+  Rebuild alone, beside;
+  alone.total = beside.total = 1e18;
+  for (int k = 0; k < rounds; ++k) {
+    const Rebuild r = ViewerRebuild(1, lines);
+    if (r.total < alone.total) alone = r;
+  }
   ViewerRebuild(2, Lines(large));
-  const Rebuild beside = ViewerRebuild(1, lines);
+  for (int k = 0; k < rounds; ++k) {
+    const Rebuild r = ViewerRebuild(1, lines);
+    if (r.total < beside.total) beside = r;
+  }
+  std::map<std::string, int> trace;
+  g_trace = &trace;
+  HHOOK sent = SetWindowsHookExA(WH_CALLWNDPROC, TraceSent, nullptr, GetCurrentThreadId());
+  ViewerRebuild(1, lines);
+  if (sent) UnhookWindowsHookEx(sent);
+  g_trace = nullptr;
   std::printf("\na file of %d rebuilt beside one of %d: %.1f ms (its start %.1f ms) beside the same file alone "
               "%.1f ms (its start %.1f ms): ratio %.2f\n",
               small, large, beside.total, beside.start, alone.total, alone.start, beside.total / alone.total);
-  const double bareBeside = BareRebuild(small, large), bareAlone = BareRebuild(small, 0);
-  std::printf("  the bare control's same rebuild: %.1f ms beside, %.1f ms alone (ratio %.2f); the viewer to the bare "
-              "control: %.2f beside, %.2f alone\n",
-              bareBeside, bareAlone, bareBeside / bareAlone, beside.total / bareBeside, alone.total / bareAlone);
+  const BareRebuildTimes bareBeside = BareRebuild(small, large, rounds), bareAlone = BareRebuild(small, 0, rounds);
+  std::printf("  the bare control's same rebuild: %.1f ms beside (removal %.1f, insertion %.1f), %.1f ms alone "
+              "(removal %.1f, insertion %.1f): ratio %.2f; the viewer to the bare control: %.2f beside, %.2f alone\n",
+              bareBeside.total, bareBeside.removal, bareBeside.insertion, bareAlone.total, bareAlone.removal,
+              bareAlone.insertion, bareBeside.total / bareAlone.total, beside.total / bareBeside.total,
+              alone.total / bareAlone.total);
+  std::printf("  the bare control's items relabelled in place instead: beside, %.1f ms while they are its first "
+              "items, %.1f ms once they are its last; alone %.1f ms\n",
+              bareBeside.relabelFirst, bareBeside.relabelLast, bareAlone.relabelLast);
+  std::printf("  the viewer's messages to the tree in the rebuild beside, per heading:\n");
+  for (const auto& e : trace)
+    if (e.first.find("SysTreeView32") != std::string::npos && e.second >= small / 100)
+      std::printf("    %8.3f  %s\n", static_cast<double>(e.second) / small, e.first.c_str());
   Empty();
 }
 
@@ -224,6 +373,38 @@ void KeepingExpansion(int n) {
   Empty();
 }
 
+// One rebuild of the lines step by step, each step followed by a pass over
+// the messages; with trace, what each step made the windows do.
+void RunSteps(const std::vector<std::string>& lines, double (&t)[5], std::map<std::string, int> (*trace)[5]) {
+  Empty();
+  ViewerRebuild(1, lines);
+  SetOutlineFileId("1");
+  for (int i = 0; i < 5; ++i) {
+    if (trace) g_trace = &(*trace)[i];
+    const double t0 = NowMs();
+    switch (i) {
+      case 0:
+        BeginOutlineTransfer("bench.txt");
+        break;
+      case 1:
+        StartOutlineFile();
+        break;
+      case 2:
+        for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
+        break;
+      case 3:
+        EndOutlineTransfer();
+        break;
+      case 4:
+        SelectHeadingByPath(g_hTree, "1", (lines[0] + PATH_SEPARATOR + lines[1]).c_str());
+        break;
+    }
+    Pump();
+    t[i] = NowMs() - t0;
+    g_trace = nullptr;
+  }
+}
+
 // The viewer's own time per step of a rebuild of 20 headings, each step run
 // as the DDE callback runs it and followed by what the viewer then does
 // before the next transaction (its pending messages, drawing among them).
@@ -233,33 +414,11 @@ void Steps() {
   double best[5] = {1e18, 1e18, 1e18, 1e18, 1e18};
   double bareBest = 1e18;
   for (int k = 0; k < 5; ++k) {
-    Empty();
-    ViewerRebuild(1, lines);
-    SetOutlineFileId("1");
     double t[5];
-    double t0 = NowMs();
-    BeginOutlineTransfer("bench.txt");
-    Pump();
-    t[0] = NowMs() - t0;
-    t0 = NowMs();
-    StartOutlineFile();
-    Pump();
-    t[1] = NowMs() - t0;
-    t0 = NowMs();
-    for (const std::string& l : lines) AddOutlineHeadline(l.c_str());
-    Pump();
-    t[2] = NowMs() - t0;
-    t0 = NowMs();
-    EndOutlineTransfer();
-    Pump();
-    t[3] = NowMs() - t0;
-    t0 = NowMs();
-    SelectHeadingByPath(g_hTree, "1", lines[5].c_str());
-    Pump();
-    t[4] = NowMs() - t0;
+    RunSteps(lines, t, nullptr);
     for (int i = 0; i < 5; ++i)
       if (t[i] < best[i]) best[i] = t[i];
-    t0 = NowMs();
+    const double t0 = NowMs();
     SendMessageA(g_bare, WM_SETREDRAW, TRUE, 0);
     Pump();
     const double bare = NowMs() - t0;
@@ -269,6 +428,21 @@ void Steps() {
               "and a pass over the messages (%.3f ms):\n",
               bareBest);
   for (int i = 0; i < 5; ++i) std::printf("  %-20s %8.3f ms\n", names[i], best[i]);
+  // The same steps once more, traced (not timed).
+  std::map<std::string, int> trace[5];
+  HHOOK sent = SetWindowsHookExA(WH_CALLWNDPROC, TraceSent, nullptr, GetCurrentThreadId());
+  HHOOK queued = SetWindowsHookExA(WH_GETMESSAGE, TraceQueued, nullptr, GetCurrentThreadId());
+  double t[5];
+  RunSteps(lines, t, &trace);
+  if (sent) UnhookWindowsHookEx(sent);
+  if (queued) UnhookWindowsHookEx(queued);
+  std::printf("what each step made the windows do (messages taken, by window class and message):\n");
+  for (int i = 0; i < 5; ++i) {
+    int total = 0;
+    for (const auto& e : trace[i]) total += e.second;
+    std::printf("  %s: %d\n", names[i], total);
+    for (const auto& e : trace[i]) std::printf("    %5d  %s\n", e.second, e.first.c_str());
+  }
   Empty();
 }
 

@@ -10,6 +10,7 @@
 #include "bridge/modes/link_lock.h"
 #include "bridge/modes/messages.h"
 #include "bridge/modes/modes.h"
+#include "bridge/modes/viewer_close_wait.h"
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/terapad.h"
 #include "common/link_extensions.h"
@@ -72,6 +73,10 @@ HWND FindTeraPadWindow() {
 }
 
 bool StartViewer() {
+  // A new viewer waits for a closing one to go before it opens its window;
+  // the limit for the new one to become ready starts after that, so that a
+  // command given while a viewer finishes a long shutdown is not lost.
+  WaitForClosingViewers(CLOSING_VIEWER_WAIT_MS);
   // The path is quoted so that one holding blanks names that program alone;
   // a bare name is still looked up as a command, the bridge's folder first.
   char commandLine[sizeof g_viewerPath + 2];

@@ -19,3 +19,13 @@ bool WaitPumping(HANDLE object, DWORD timeoutMs) {
     if (wait != WAIT_OBJECT_0 + 1) return false;  // timed out or failed
   }
 }
+
+void PausePumping(DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    PumpPendingMessages();
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= timeoutMs) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
+  }
+}

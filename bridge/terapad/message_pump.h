@@ -11,3 +11,5 @@ void PumpPendingMessages();
 // it was signalled (an abandoned mutex counts: it is now the caller's);
 // false when the time ran out or the wait failed.
 bool WaitPumping(HANDLE object, DWORD timeoutMs);
+// Lets timeoutMs pass, dispatching meanwhile.
+void PausePumping(DWORD timeoutMs);

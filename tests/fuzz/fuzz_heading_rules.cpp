@@ -324,16 +324,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rules.markdown = flags & 1;
   rules.aozora = flags & 2;
   rules.chapters = flags & 4;
+  // Empty lines before the text move it to another place in the walk's
+  // chunks and batches (the vector walk takes 64 bytes and 4 KB at a time)
+  // and change nothing else: every heading moves by as many bytes.
+  const size_t pad = static_cast<size_t>(in.ConsumeIntegral<uint8_t>()) * 17;
   if (flags & 8) rules.symbols = in.ConsumeRandomLengthString(20);
   const std::string text = in.ConsumeRemainingBytesAsString();
 
-  const std::vector<RuleHeading> got = FindRuleHeadings(text.data(), text.size(), rules);
   const std::vector<Ref> want = Reference(text, rules);
-  if (got.size() != want.size()) abort();
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (got[i].lineBegin != want[i].begin || got[i].family != want[i].family || got[i].kind != want[i].kind ||
-        got[i].level != want[i].level || got[i].title != want[i].title)
-      abort();
+  const std::string padded = std::string(pad, '\n') + text;
+  for (size_t shift : {size_t{0}, pad}) {
+    const std::string& t = shift ? padded : text;
+    const std::vector<RuleHeading> got = FindRuleHeadings(t.data(), t.size(), rules);
+    if (got.size() != want.size()) abort();
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (got[i].lineBegin != want[i].begin + shift || got[i].family != want[i].family ||
+          got[i].kind != want[i].kind || got[i].level != want[i].level || got[i].title != want[i].title)
+        abort();
+    }
   }
 
   // The outline: markers alone with no rule on, in line order always.
@@ -346,7 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   marker.rules = rules;
   const HeadingList ruled = BuildRuleOutline(text.data(), text.size(), marker);
-  if (ruled.size() < plain.size() || ruled.size() > plain.size() + got.size()) abort();
+  if (ruled.size() < plain.size() || ruled.size() > plain.size() + want.size()) abort();
   for (size_t i = 1; i < ruled.size(); ++i) {
     if (ruled[i].lineStart <= ruled[i - 1].lineStart) abort();
   }

@@ -231,6 +231,73 @@ TEST(HeadingRulesText, TheFirstMatchingRuleTakesALine) {
   EXPECT_EQ(Found("■第一章\n", kAll), (std::vector<std::string>{"3 1 1 ■第一章"}));
 }
 
+// The walk passes over most lines at a glance of their first bytes and
+// over most annotations at a glance of theirs; these are the lines it must
+// still see, wherever they stand.
+struct PlaceCase {
+  const char* line;  // a heading under kAll
+  int family;
+};
+const PlaceCase kPlaced[] = {
+    {"第一章", RULE_CHAPTER},          {"　第二章　旅", RULE_CHAPTER},   {"\t 　序章", RULE_CHAPTER},
+    {"# 題", RULE_MARKDOWN},           {"   ### 題", RULE_MARKDOWN},      {"■記号の行", RULE_SYMBOL},
+    {"　　◆", RULE_SYMBOL},            {"夜［＃「夜」は大見出し］", RULE_AOZORA},
+    {"漢字［＃「漢字」に傍点］と朝［＃「朝」は小見出し］", RULE_AOZORA},
+    {"［＃３字下げ］［＃中見出し］昼［＃中見出し終わり］", RULE_AOZORA},
+};
+
+// Bytes of prose: full-width characters and, for an odd count, one ASCII letter.
+std::string Prose(size_t bytes) {
+  std::string out;
+  for (size_t i = 0; i + 1 < bytes; i += 2) out += Sj("あ");
+  if (bytes % 2) out += "a";
+  return out;
+}
+
+TEST(HeadingRulesWalk, HeadingsAreFoundWhereverTheyStand) {
+  // The heading's line after a line of prose of each length around the
+  // walk's chunks (64 bytes) and batches (4 KB), at the text's start and end.
+  const size_t before[] = {0, 1, 2, 3, 58, 59, 60, 61, 62, 63, 64, 65, 66, 127, 128, 4090, 4093, 4094, 4095, 4096, 4097};
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    for (const PlaceCase& c : kPlaced) {
+      for (size_t b : before) {
+        for (bool last : {false, true}) {
+          const std::string lead = b == 0 ? std::string() : Prose(b) + end;
+          const std::string text = lead + Sj(c.line) + (last ? "" : std::string(end) + Prose(b % 70) + end);
+          const std::vector<RuleHeading> found = FindRuleHeadings(text.data(), text.size(), kAll);
+          ASSERT_EQ(found.size(), 1u) << c.line << " after " << b << " bytes, last " << last;
+          EXPECT_EQ(found[0].lineBegin, lead.size()) << c.line << " after " << b;
+          EXPECT_EQ(found[0].family, c.family) << c.line << " after " << b;
+        }
+      }
+    }
+  }
+}
+
+TEST(HeadingRulesWalk, LinesThatOnlyLookLikeHeadingsAtAGlance) {
+  const char* const lines[] = {
+      "第一に、彼は",           // 第 then no chapter word
+      "プールの水",              // プ of プロローグ
+      "「第一章」",              // 「 first
+      "　　",                    // spaces alone
+      "　",                      // one full-width space
+      "\x88# 題",                // "#" as the second byte of a character
+      "\x88",                    // a lone lead byte
+      "漢字［＃「漢字」に傍点］",  // an annotation that starts as a heading's does
+      "見出し［＃「漢字」に傍点］",  // 見出し before the annotation
+      "［＃「題」は大見出し",     // no closing bracket
+  };
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    for (const char* line : lines) {
+      for (size_t b : {0, 61, 62, 63, 4094, 4095}) {
+        const std::string lead = b == 0 ? std::string() : Prose(b) + end;
+        const std::string text = lead + Sj(line) + end + Prose(80) + end;
+        EXPECT_TRUE(FindRuleHeadings(text.data(), text.size(), kAll).empty()) << line << " after " << b;
+      }
+    }
+  }
+}
+
 HeadingSyntax Marker(const HeadingRules& rules = HeadingRules()) {
   HeadingSyntax syntax = MakeHeadingSyntax("//", ".");
   syntax.rules = rules;

@@ -63,10 +63,7 @@ void EndInPlace() {
   InvalidateRect(tree, nullptr, FALSE);
 }
 
-void DropPlaced() {
-  g_transfer.placed.file = nullptr;
-  std::vector<PlacedItem>().swap(g_transfer.placed.items);
-}
+void DropPlaced() { g_transfer.placed = PlacedItems(); }
 
 // The items a headline placed (dummy levels, then its own at its rank) are
 // the levels whose item changed; each goes below the level above it.
@@ -77,10 +74,8 @@ void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS], int rank, const cha
   for (int d = 1; d < INSERTION_LEVELS; ++d) {
     if (!levels.slots[d] || levels.slots[d] == before[d]) continue;
     const int parent = g_transfer.placedAt[d - 1];
-    if (parent >= 0) placed.items[static_cast<size_t>(parent)].hasChildren = true;
-    g_transfer.placedAt[d] = static_cast<int>(placed.items.size());
-    const bool dummy = d != rank;
-    placed.items.push_back(PlacedItem{levels.slots[d], parent, false, dummy, false, dummy ? std::string() : text});
+    g_transfer.placedAt[d] = static_cast<int>(placed.size());
+    placed.Add(levels.slots[d], parent, d, d != rank, text);
   }
 }
 
@@ -180,9 +175,10 @@ void StartOutlineFile() {
   DropPlaced();
   InsertOutlineItem(g_hTree, true, g_transfer.fileText);
   g_transfer.started = true;
-  // Only a rebuild that keeps the expansion lists the items it places: for
-  // its own end, and for the next one's note (so the first of a new file too).
-  if ((live || g_settings.keepExpansion || g_transfer.expansion.active) && g_transfer.open) {
+  // Every fresh fill lists the items it places: for its own end, and for the
+  // next rebuild's note, so that the first rebuild that keeps the expansion
+  // after a plain one need not walk the tree either.
+  if (g_transfer.open) {
     g_transfer.placed.file = g_transfer.fileNode;
     for (int& at : g_transfer.placedAt) at = -1;
   }
@@ -204,6 +200,9 @@ void EndOutlineTransfer() {
   }
   g_transfer.liveOpen = false;
   g_transfer.named = false;
+  // Drawing that comes back here paints the tree once; a tree drawn all along
+  // has painted what its items changed itself.
+  const bool drawingHeld = IsTreeDrawingHeld(g_hTree);
   ReleaseFirmTreeDrawing(g_hTree);
   // A file filled afresh in this transfer, with nothing expanded since its
   // start, needs no walk to collapse it before the expansion by depth.
@@ -213,7 +212,7 @@ void EndOutlineTransfer() {
   SetBusy(false);
   if (!strstr(g_statusText, "警告")) SetStatusText("");
   ResumeTreeDrawing(g_hTree);
-  if (g_hTree) InvalidateRect(g_hTree, nullptr, FALSE);
+  if (g_hTree && drawingHeld) InvalidateRect(g_hTree, nullptr, FALSE);
   // The expansion by depth opens the selected file's branches above the
   // depth; when that is this fresh file, the restore knows every item's state
   // without asking.

@@ -39,13 +39,13 @@ struct OutlineTransferRecord {
   InsertionLevels levels;
   bool started = false;     // "__ReSetSTART__" came in this transfer (its file is filled afresh)
   ExpansionNote expansion;  // what the user had opened, for a rebuild that keeps it
-  // While a rebuild keeps the expansion: every item the transfer placed, and
-  // the list index of each level's item (-1: the file node), so that the
-  // end reads them without walking the tree.
+  // Every item a fresh fill placed, and the list index of each level's item
+  // (-1: the file node), so that the end of a rebuild that keeps the
+  // expansion reads them without walking the tree.
   PlacedItems placed;
   int placedAt[INSERTION_LEVELS] = {};
   // The last such list, kept after its transfer's end for the next rebuild
-  // that keeps the expansion, valid while TreeStructureChanges() is still
+  // that keeps the expansion (the first after plain ones too), valid while TreeStructureChanges() is still
   // keptAt (the items are then all there, as placed).
   PlacedItems kept;
   unsigned keptAt = 0;

@@ -34,6 +34,9 @@ void SetStatusText(const char* text) {
   // The copy holds 255 bytes; a longer text is cut on a character boundary so
   // that no half of a double-byte character is left at its end.
   size_t keep = CharacterPrefix(text, strnlen(text, sizeof g_statusText), sizeof g_statusText - 1);
+  // The same text again changes nothing the bar or its tip shows (a rebuild
+  // clears an empty line at its end): no repaint of the bar for it.
+  if (strncmp(g_statusText, text, keep) == 0 && g_statusText[keep] == '\0') return;
   CopyBoundedN(g_statusText, sizeof g_statusText, text, keep);
   if (g_hStatus) SendMessageA(g_hStatus, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(g_statusText));
   if (g_hStatusTip && g_hStatus) {

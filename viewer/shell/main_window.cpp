@@ -333,8 +333,9 @@ void ActivateRunningViewer(HWND running) {
 }
 
 // A closing viewer has stopped serving and only saves and ends: it is not
-// the running instance. Its start waits for it so long at most (the bridge
-// waits as long for a started viewer to become ready), then goes on.
+// the running instance. Its start waits for it so long at most, then goes
+// on. (The bridge waits for a closing viewer to go before it starts one, so
+// that its own limit for the new viewer is not spent here.)
 const DWORD CLOSING_VIEWER_WAIT_MS = 9000;
 
 struct ViewerWindows {

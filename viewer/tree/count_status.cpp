@@ -10,7 +10,16 @@
 namespace {
 
 HWND g_part;
-HTREEITEM g_shown;  // the item whose count the part shows
+HTREEITEM g_shown;     // the item whose count the part shows
+std::string g_partText;  // what it shows (created empty and hidden)
+
+// The part's text, and its place for it; the same text again leaves both.
+void ShowPartText(HWND part, const std::string& text) {
+  if (text == g_partText) return;
+  g_partText = text;
+  SetWindowTextA(part, text.c_str());
+  PlaceCountPart();
+}
 
 const char kDummyText[] = "（空見出し）";
 const char kWholeWord[] = "　全体 ";
@@ -32,6 +41,7 @@ int TextWidth(HWND wnd, const std::string& text) {
 
 void CreateCountPart(HWND status) {
   if (!status) return;
+  g_partText.clear();
   g_part = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE | SS_SUNKEN, 0,
                            0, 0, 0, status, nullptr, g_hInst, nullptr);
   if (!g_part) return;
@@ -102,9 +112,7 @@ void UpdateCountPart() {
   HWND part = CountPartWindow();
   if (!part) return;
   g_shown = g_hTree ? TreeView_GetSelection(g_hTree) : nullptr;
-  const std::string text = CountPartTextOf(g_hTree, g_shown);
-  SetWindowTextA(part, text.c_str());
-  PlaceCountPart();
+  ShowPartText(part, CountPartTextOf(g_hTree, g_shown));
 }
 
 void CountPartLengthsChanged(HTREEITEM file) {
@@ -116,9 +124,6 @@ void CountPartLengthsChanged(HTREEITEM file) {
 void CountPartItemRemoved(HTREEITEM item) {
   if (item && item == g_shown) {
     g_shown = nullptr;
-    if (CountPartWindow()) {
-      SetWindowTextA(g_part, "");
-      PlaceCountPart();
-    }
+    if (CountPartWindow()) ShowPartText(g_part, std::string());
   }
 }

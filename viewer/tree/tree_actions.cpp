@@ -152,6 +152,26 @@ void SetOneShotExpandRank(int depth) { g_oneShotExpandRank = depth; }
 int OneShotExpandRank() { return g_oneShotExpandRank; }
 
 void ExpandRank(int depth, bool freshFile) {
+  if (freshFile) {
+    // A file just filled is collapsed with everything below it: nothing to
+    // collapse, and at depth 0 nothing to do. Below its collapsed node
+    // nothing is shown, so depth 1 opens one item (the control lays out the
+    // rows once, as the end of a hold would); only deeper ones open items
+    // one by one and hold the drawing for it.
+    HTREEITEM file = SelectedFile();
+    const int oneShot = g_oneShotExpandRank;
+    g_oneShotExpandRank = -1;
+    if (!file || oneShot == 0 || depth == 0) return;
+    if (oneShot > depth) depth = oneShot;
+    if (depth < 2) {
+      TreeView_Expand(g_hTree, file, TVE_EXPAND);
+      return;
+    }
+    RedrawHold hold(g_hTree);
+    ExpandToDepth(TreeView_GetChild(g_hTree, file), depth);
+    TreeView_Expand(g_hTree, file, TVE_EXPAND);
+    return;
+  }
   RedrawHold hold(g_hTree);
   HTREEITEM file = CollapseFile(freshFile);
   const int oneShot = g_oneShotExpandRank;

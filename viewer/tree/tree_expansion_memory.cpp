@@ -41,17 +41,17 @@ void WalkChildren(HWND tree, HTREEITEM parent, const std::string& parentKey, Vis
 // tree order: one message an item, for its text and state.
 template <class Visit>
 void VisitPlaced(HWND tree, const PlacedItems& placed, Visit& visit) {
-  const std::vector<PlacedItem>& items = placed.items;
-  std::vector<std::string> keys(items.size());
-  std::vector<bool> readable(items.size(), false);
+  const std::vector<int> parents = placed.Parents();
+  std::vector<std::string> keys(placed.size());
+  std::vector<bool> readable(placed.size(), false);
   std::unordered_map<std::string, int> seen;  // by parent key and own text
   TreeItem read;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const PlacedItem& p = items[i];
-    if (p.parent >= 0 && !readable[static_cast<size_t>(p.parent)]) continue;  // below an item that went
-    if (!ReadTreeItem(tree, p.item, ITEM_TEXT | ITEM_EXPANDED | ITEM_DATA, &read)) continue;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const int parent = parents[i];
+    if (parent >= 0 && !readable[static_cast<size_t>(parent)]) continue;  // below an item that went
+    if (!ReadTreeItem(tree, placed.items[i], ITEM_TEXT | ITEM_EXPANDED | ITEM_DATA, &read)) continue;
     readable[i] = true;
-    std::string key = p.parent >= 0 ? keys[static_cast<size_t>(p.parent)] : std::string();
+    std::string key = parent >= 0 ? keys[static_cast<size_t>(parent)] : std::string();
     key += '\n';
     key += read.IsDummy() ? "d" : "h";
     key += read.text;
@@ -59,39 +59,39 @@ void VisitPlaced(HWND tree, const PlacedItems& placed, Visit& visit) {
     key += '#';
     key += std::to_string(place);
     keys[i] = std::move(key);
-    visit(WalkedItem{p.item, keys[i], p.hasChildren, read.expanded});
+    visit(WalkedItem{placed.items[i], keys[i], placed.HasChildren(i), read.expanded});
   }
 }
 
 // The same items and keys from the list alone: texts and kinds as placed,
-// each item's expanded mark from markOf(index); no message at all.
+// each item's expanded mark from markOf(index); no message at all. In tree
+// order an item's parent is the last item one rank up, so the walk keeps one
+// key a rank, and the places among equal titles count afresh below each
+// parent.
 template <class MarkOf, class Visit>
 void VisitPlacedKnown(const PlacedItems& placed, MarkOf markOf, Visit& visit) {
-  const std::vector<PlacedItem>& items = placed.items;
-  std::vector<std::string> keys(items.size());
-  std::unordered_map<std::string, int> seen;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const PlacedItem& p = items[i];
-    std::string key = p.parent >= 0 ? keys[static_cast<size_t>(p.parent)] : std::string();
+  constexpr int kRanks = PlacedItems::RANK_BITS + 1;
+  std::string keys[kRanks];  // [0]: the file node's, empty
+  std::unordered_map<std::string, int> seen[kRanks];
+  std::string own;
+  auto text = placed.texts.begin();
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const int rank = placed.Rank(i);
+    own.assign(placed.Dummy(i) ? "d" : "h");
+    for (; text != placed.texts.end() && *text; ++text) own += *text;
+    if (text != placed.texts.end()) ++text;
+    if (rank < 1) continue;  // never placed so
+    const int place = seen[rank][own]++;
+    std::string& key = keys[rank];
+    key = keys[rank - 1];
     key += '\n';
-    key += p.dummy ? "d" : "h";
-    key += p.text;
-    const int place = seen[key]++;
+    key += own;
     key += '#';
     key += std::to_string(place);
-    keys[i] = std::move(key);
-    visit(WalkedItem{p.item, keys[i], p.hasChildren, markOf(i)});
+    // A new parent: its children count from the start.
+    if (rank + 1 < kRanks && !seen[rank + 1].empty()) seen[rank + 1] = std::unordered_map<std::string, int>();
+    visit(WalkedItem{placed.items[i], key, placed.HasChildren(i), markOf(i)});
   }
-}
-
-// Ranks below the file node (1: its children), from the list's parents.
-std::vector<int> PlacedRanks(const PlacedItems& placed) {
-  std::vector<int> ranks(placed.items.size());
-  for (size_t i = 0; i < ranks.size(); ++i) {
-    const int parent = placed.items[i].parent;
-    ranks[i] = parent >= 0 ? ranks[static_cast<size_t>(parent)] + 1 : 1;
-  }
-  return ranks;
 }
 
 bool IsExpanded(HWND tree, HTREEITEM item) {
@@ -155,7 +155,7 @@ void RememberExpansion(int32_t fileId, ExpansionNote* note, const PlacedItems* p
     if (selectedFile == file && w.item == selected) m.selectedKey = w.key;
   };
   if (placed && placed->file == file && placed->marksKnown && placed->marksAt == TreeExpansionChanges())
-    VisitPlacedKnown(*placed, [&](size_t i) { return placed->items[i].expanded; }, visit);
+    VisitPlacedKnown(*placed, [&](size_t i) { return placed->Expanded(i); }, visit);
   else if (placed && placed->file == file)
     VisitPlaced(tree, *placed, visit);
   else
@@ -171,9 +171,8 @@ void RestoreExpansion(ExpansionNote* note, PlacedItems* placed, int depthOpened)
   if (!m.active && placed && placed->file && depthOpened >= 0) {
     // Nothing to restore (the file is new), but the next rebuild's note can
     // take every item's state from the depth's.
-    const std::vector<int> ranks = PlacedRanks(*placed);
-    for (size_t i = 0; i < ranks.size(); ++i)
-      placed->items[i].expanded = placed->items[i].hasChildren && ranks[i] < depthOpened;
+    for (size_t i = 0; i < placed->size(); ++i)
+      placed->SetExpanded(i, placed->HasChildren(i) && placed->Rank(i) < depthOpened);
     placed->marksKnown = true;
     placed->marksAt = TreeExpansionChanges();
     return;
@@ -199,15 +198,14 @@ void RestoreExpansion(ExpansionNote* note, PlacedItems* placed, int depthOpened)
     // After a fresh fill opened to a known depth every branch above it is
     // expanded and every other item collapsed; the list notes what each
     // ends as.
-    const std::vector<int> ranks = PlacedRanks(*placed);
     size_t at = 0;
     auto noteEach = [&](const WalkedItem& w) {
-      PlacedItem& p = placed->items[at++];
-      p.expanded = w.expanded;
+      bool expanded = w.expanded;
       if (w.hasChildren) {
         auto noted = m.branches.find(w.key);
-        if (noted != m.branches.end()) p.expanded = noted->second;
+        if (noted != m.branches.end()) expanded = noted->second;
       }
+      placed->SetExpanded(at++, expanded);
       visit(w);
     };
     auto noteAll = [&](const WalkedItem& w) {
@@ -216,7 +214,7 @@ void RestoreExpansion(ExpansionNote* note, PlacedItems* placed, int depthOpened)
       if (!wasReselect && reselect) reselectAt = static_cast<int>(at) - 1;
     };
     VisitPlacedKnown(
-        *placed, [&](size_t i) { return placed->items[i].hasChildren && ranks[i] < depthOpened; }, noteAll);
+        *placed, [&](size_t i) { return placed->HasChildren(i) && placed->Rank(i) < depthOpened; }, noteAll);
   } else if (placed && placed->file == file) {
     VisitPlaced(tree, *placed, visit);
   } else {
@@ -254,9 +252,9 @@ void RestoreExpansion(ExpansionNote* note, PlacedItems* placed, int depthOpened)
   // Selecting a heading may have opened the branches above it to show it:
   // those few are read again.
   if (reselect && reselectAt >= 0) {
-    for (int i = placed->items[static_cast<size_t>(reselectAt)].parent; i >= 0;
-         i = placed->items[static_cast<size_t>(i)].parent)
-      placed->items[static_cast<size_t>(i)].expanded = IsExpanded(tree, placed->items[static_cast<size_t>(i)].item);
+    const std::vector<int> parents = placed->Parents();
+    for (int i = parents[static_cast<size_t>(reselectAt)]; i >= 0; i = parents[static_cast<size_t>(i)])
+      placed->SetExpanded(static_cast<size_t>(i), IsExpanded(tree, placed->items[static_cast<size_t>(i)]));
   }
   placed->marksKnown = true;
   placed->marksAt = TreeExpansionChanges();
@@ -270,13 +268,34 @@ void FollowSelection(PlacedItems* placed, unsigned changesBefore) {
   // Anything but the selection itself may have changed the marks.
   if (!tree || TreeExpansionChanges() != changesBefore + 1) return;
   HTREEITEM selected = TreeView_GetSelection(tree);
-  std::vector<PlacedItem>& items = placed->items;
-  for (size_t at = 0; selected && at < items.size(); ++at) {
-    if (items[at].item != selected) continue;
-    for (int i = items[at].parent; i >= 0; i = items[static_cast<size_t>(i)].parent)
-      items[static_cast<size_t>(i)].expanded = IsExpanded(tree, items[static_cast<size_t>(i)].item);
+  for (size_t at = 0; selected && at < placed->size(); ++at) {
+    if (placed->items[at] != selected) continue;
+    const std::vector<int> parents = placed->Parents();
+    for (int i = parents[at]; i >= 0; i = parents[static_cast<size_t>(i)])
+      placed->SetExpanded(static_cast<size_t>(i), IsExpanded(tree, placed->items[static_cast<size_t>(i)]));
     break;
   }
   placed->marksKnown = true;
   placed->marksAt = TreeExpansionChanges();
+}
+
+void PlacedItems::Add(HTREEITEM item, int parent, int rank, bool dummy, const char* text) {
+  if (parent >= 0) marks[static_cast<size_t>(parent)] |= HAS_CHILDREN;
+  items.push_back(item);
+  marks.push_back(static_cast<uint8_t>((rank & RANK_BITS) | (dummy ? DUMMY : 0)));
+  if (!dummy && text)
+    for (const char* c = text; *c; ++c) texts.push_back(*c);
+  texts.push_back('\0');
+}
+
+std::vector<int> PlacedItems::Parents() const {
+  std::vector<int> parents(size());
+  int last[RANK_BITS + 1];
+  for (int& l : last) l = -1;
+  for (size_t i = 0; i < size(); ++i) {
+    const int rank = Rank(i);
+    parents[i] = rank > 1 ? last[rank - 1] : -1;
+    last[rank] = static_cast<int>(i);
+  }
+  return parents;
 }

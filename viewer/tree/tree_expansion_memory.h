@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,27 +36,40 @@ struct PlacedItems;
 void RememberExpansion(int32_t fileId, ExpansionNote* note, const PlacedItems* placed = nullptr);
 // The items a transfer placed below its file node, in the order it placed
 // them (which is the tree's order: each goes after the last item of the
-// level above); parent is the index of the item's parent in the list, -1 for
-// the file node.
-// With each item its text and kind as placed, and its expanded mark as the
-// last restore left it: the note and the restore then need not ask the
-// control for them (under Wine each such message pays a scan over every
-// item).
-struct PlacedItem {
-  HTREEITEM item;
-  int parent;
-  bool hasChildren;
-  bool dummy;
-  bool expanded;
-  std::string text;
-};
+// level above), with each item's text and kind as placed and its expanded
+// mark as the last restore left it: the note and the restore then need not
+// ask the control for them (under Wine each such message pays a scan over
+// every item). Every fresh fill keeps it, so it is kept small: a handle, one
+// byte and the text an item, in blocks that never move (a growing vector
+// would leave its earlier copies behind in the heap). An item's parent is the
+// last item before it one rank up (the file node for rank 1).
 struct PlacedItems {
   HTREEITEM file = nullptr;
-  std::vector<PlacedItem> items;
+  std::deque<HTREEITEM> items;
+  std::deque<uint8_t> marks;  // per item: rank (1 up), and the bits below
+  std::deque<char> texts;     // each item's text as placed, ended by '\0' (a dummy's empty)
   // The items' expanded marks are the tree's while TreeExpansionChanges() is
   // still this (set by the restore; unset: read them).
   bool marksKnown = false;
   unsigned marksAt = 0;
+
+  static constexpr uint8_t RANK_BITS = 0x1f;
+  static constexpr uint8_t DUMMY = 0x20;
+  static constexpr uint8_t HAS_CHILDREN = 0x40;
+  static constexpr uint8_t EXPANDED = 0x80;
+
+  size_t size() const { return items.size(); }
+  int Rank(size_t i) const { return marks[i] & RANK_BITS; }
+  bool Dummy(size_t i) const { return (marks[i] & DUMMY) != 0; }
+  bool HasChildren(size_t i) const { return (marks[i] & HAS_CHILDREN) != 0; }
+  bool Expanded(size_t i) const { return (marks[i] & EXPANDED) != 0; }
+  void SetExpanded(size_t i, bool expanded) {
+    marks[i] = static_cast<uint8_t>(expanded ? marks[i] | EXPANDED : marks[i] & ~EXPANDED);
+  }
+  // The next item, below the item at index parent (-1: the file node).
+  void Add(HTREEITEM item, int parent, int rank, bool dummy, const char* text);
+  // Each item's parent index (-1: the file node).
+  std::vector<int> Parents() const;
 };
 
 // After the rebuild has expanded the file to the configured depth: every

@@ -143,13 +143,90 @@ TEST_F(BridgeStartsViewer, RebuildWhileTheViewerClosesStartsANewOneAndTheOutline
   ASSERT_TRUE(sktest::WaitUntil([&] { return !Answers(old); }, 10000));
   ASSERT_TRUE(IsWindow(old)) << "closed before the rebuild could come";
 
-  run = RunBridgeProcess(option, false, install.File("Tobikane.exe"));
+  // The bridge waits for the closing viewer to go (60 s at most), then as
+  // long as ever for its own.
+  run = RunBridgeProcess(option, false, install.File("Tobikane.exe"), 120000);
   EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
   EXPECT_FALSE(IsWindow(old));
   HWND viewerMain = FindWindowA(sktest::kViewerClass, nullptr);
   ASSERT_NE(viewerMain, nullptr) << "no viewer after the rebuild";
   EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
   EXPECT_EQ(e2e::TreeText(GetDlgItem(viewerMain, 152)), NodeText("close.txt", tp.mainWindow()) + "\n  一\n    二\n");
+}
+
+// A window that a start takes for a viewer in the middle of its shutdown
+// (the viewer's class, the closing mark), on a thread of its own that keeps
+// answering, until Close.
+class ClosingViewerStandIn {
+ public:
+  ~ClosingViewerStandIn() { Close(); }
+  bool Open() {
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!ready) return false;
+    thread_ = std::thread([this, ready] { Run(ready); });
+    WaitForSingleObject(ready, 10000);
+    CloseHandle(ready);
+    return wnd_ != nullptr;
+  }
+  void Close() {
+    if (wnd_) PostMessageA(wnd_, WM_CLOSE, 0, 0);
+    if (thread_.joinable()) thread_.join();
+    wnd_ = nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY) {
+      RemovePropA(wnd, VIEWER_CLOSING_PROP);
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcA(wnd, msg, wp, lp);
+  }
+  void Run(HANDLE ready) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = sktest::kViewerClass;
+    RegisterClassA(&wc);
+    HWND wnd = CreateWindowExA(0, sktest::kViewerClass, "Sorakane", WS_OVERLAPPEDWINDOW, 0, 0, 200, 300, nullptr,
+                               nullptr, wc.hInstance, nullptr);
+    if (wnd) SetPropA(wnd, VIEWER_CLOSING_PROP, reinterpret_cast<HANDLE>(1));
+    wnd_ = wnd;
+    SetEvent(ready);
+    if (!wnd) return;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  }
+
+  std::thread thread_;
+  HWND wnd_ = nullptr;
+};
+
+// A shutdown that outlasts both the new viewer's own wait for a closing one
+// (9 s) and the bridge's limit for a started viewer to become ready (10 s):
+// the bridge starts its viewer once the closing one has gone, not before,
+// and the outline arrives there.
+TEST_F(BridgeStartsViewer, RebuildWhileAViewerClosesLongerThanTheStartLimitStartsOnceItHasGone) {
+  e2e::TempFolder docs;
+  tpdouble::DoubleProcess tp;
+  ASSERT_TRUE(StartDouble(tp, docs, "long.txt", Lines({"//.一", "本文", "//..二"}, "\r\n")));
+  ClosingViewerStandIn closing;
+  ASSERT_TRUE(closing.Open());
+  e2e::BridgeProcess bridge;
+  ASSERT_TRUE(bridge.Start("/rj /nj " + WindowOption(tp.mainWindow())));
+  const DWORD kShutdownMs = 12000;
+  const bool early = sktest::WaitUntil(
+      [&] { return sktest::CountTopLevelWindows(sktest::kViewerClass) > 1 || !bridge.Running(); }, kShutdownMs);
+  EXPECT_FALSE(early) << "while the other viewer closed: "
+                      << (bridge.Running() ? "a viewer came up" : "the bridge ended");
+  closing.Close();
+  const BridgeRun run = bridge.Finish(false, 60000);
+  EXPECT_TRUE(IsBridgeSuccess(run)) << run.Describe();
+  HWND viewerMain = FindWindowA(sktest::kViewerClass, nullptr);
+  ASSERT_NE(viewerMain, nullptr) << "no viewer after the rebuild";
+  EXPECT_EQ(sktest::CountTopLevelWindows(sktest::kViewerClass), 1);
+  EXPECT_EQ(e2e::TreeText(GetDlgItem(viewerMain, 152)), NodeText("long.txt", tp.mainWindow()) + "\n  一\n    二\n");
 }
 
 TEST_F(BridgeStartsViewer, ViewerPathWithBlanksStartsExactlyThatProgram) {

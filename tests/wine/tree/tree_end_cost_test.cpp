@@ -102,7 +102,7 @@ TEST_F(EndCostTest, AtDepthTwoTheEndOpensTheFileAndItsRankOneBranchesOnly) {
     const EndCost cost = Rebuild(Lines(n), 2);
     const int opened = 1 + n / 4;  // the file and every rank-1 heading (each has children)
     EXPECT_EQ(ExpandedItems(), opened) << n;
-    EXPECT_EQ(cost.expands, opened + 1) << n << ": the file's collapse and the openings";
+    EXPECT_EQ(cost.expands, opened) << n << ": the openings alone (the fresh file is collapsed already)";
     // Each rank-1 heading: its child asked, itself opened, its next sibling asked.
     EXPECT_LE(cost.messages, 3 * (n / 4) + 12) << n;
   }
@@ -188,10 +188,11 @@ TEST_F(EndCostTest, ExpansionNotedFromTheLastListOrWalkedIsTheSame) {
   g_settings.keepExpansion = 0;
 }
 
-// A rebuild that keeps the expansion, after one that kept it with nothing
-// done to the tree since, knows every item's state from its list: its note
-// asks no item of the file, and its end sends what a plain end sends (the
-// expansion by depth) and no message more an item. The outline stays the
+// A rebuild that keeps the expansion, after any fresh fill (one that kept it
+// or a plain one) with nothing done to the tree since, knows every item's
+// state from that fill's list: its note asks no item of the file, and its end
+// sends what a plain end sends (the expansion by depth) and no message more an
+// item. The outline stays the
 // user's through rebuilds one after another, the selection hidden below a
 // closed branch among them.
 TEST_F(EndCostTest, RebuildAfterAKeptOneAsksNoItemOfTheFile) {
@@ -215,12 +216,19 @@ TEST_F(EndCostTest, RebuildAfterAKeptOneAsksNoItemOfTheFile) {
     Rebuild(lines, 2);  // so that the plain start empties the same file as the next one
     const EndCost plain = Rebuild(lines, 2);
     g_settings.keepExpansion = 1;
-    Rebuild(lines, 2);
+    const EndCost first = Rebuild(lines, 2);
     const EndCost next = Rebuild(lines, 2);
     g_settings.keepExpansion = 0;
     EXPECT_EQ(ExpandedItems(), 1 + n / 4) << n;
-    EXPECT_LE(next.startMessages, plain.startMessages + 12) << n << ": the note asked the file's items";
-    EXPECT_LE(next.messages, plain.messages + 12) << n << ": the end asked the file's items";
+    const struct {
+      const char* what;
+      const EndCost& cost;
+    } kept[] = {{"the first after a plain one", first}, {"the next", next}};
+    for (const auto& k : kept) {
+      EXPECT_LE(k.cost.startMessages, plain.startMessages + 12)
+          << n << ", " << k.what << ": the note asked the file's items";
+      EXPECT_LE(k.cost.messages, plain.messages + 12) << n << ", " << k.what << ": the end asked the file's items";
+    }
   }
 }
 
