@@ -29,7 +29,7 @@ bool InputRecent() {
 
 }  // namespace
 
-CLiveWatch::CLiveWatch(HWND teraPadMain, HANDLE stop) : m_main(teraPadMain) {
+CLiveWatch::CLiveWatch(HWND teraPadMain, HANDLE stop) : m_main(teraPadMain), m_checkedAt(GetTickCount()) {
   m_handles[m_handleCount++] = stop;
   g_watch = this;
   DWORD process = 0;
@@ -82,7 +82,6 @@ int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
   PumpPendingMessages();
   bool front = InFront();
   bool working = front && InputRecent();
-  DWORD checked = begin;  // when the window and the viewer were last seen
   for (;;) {
     const DWORD pause = m_changed || working ? workingPauseMs : idlePauseMs;
     const DWORD spent = GetTickCount() - begin;
@@ -97,9 +96,11 @@ int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
     if (r > WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount))
       return WAKE_EVENT + static_cast<int>(r - WAIT_OBJECT_0 - 1);
     if (r == WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount)) PumpPendingMessages();
-    if (GetTickCount() - checked >= CHECK_MS) {
+    // Pauses shorter than the check end before it: when it was made last
+    // counts across them.
+    if (GetTickCount() - m_checkedAt >= CHECK_MS) {
       if (!IsWindow(m_main) || !ViewerWindowExists()) return WAKE_GONE;
-      checked = GetTickCount();
+      m_checkedAt = GetTickCount();
     }
     front = InFront();
     working = front && InputRecent();

@@ -47,6 +47,7 @@ class CLiveWatch {
   HANDLE m_handles[MAX_HANDLES] = {};
   int m_handleCount = 0;
   HWINEVENTHOOK m_hook = nullptr;
+  DWORD m_checkedAt;  // GetTickCount() when the window and the viewer were last seen
   bool m_changed = false;
   unsigned long m_announced = 0;
 };
