@@ -49,3 +49,15 @@ class LookCosts {
 
 // The pause after a look that cost lookMs, for a text of textBytes.
 unsigned NextLookDelayMs(double lookMs, bool writerWorking, size_t textBytes);
+
+// While the writer types, the text is read again at most this often, and
+// so that reading (with sending what changed) takes at most
+// LIVE_WORKING_SHARE of the time: the looks between reads follow the caret
+// from the last copy. An edit after a quiet moment is read at once.
+inline constexpr unsigned LIVE_READ_GAP_MIN_MS = 500;
+// A caret that moved while the text kept its signs (typing over text keeps
+// the length) is checked by one read once it has rested this long.
+inline constexpr unsigned LIVE_VERIFY_REST_MS = 1000;
+
+// The least time from the end of a read that took readMs to the next read.
+unsigned NextReadGapMs(double readMs);

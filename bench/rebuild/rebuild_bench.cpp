@@ -424,10 +424,30 @@ void Steps() {
     const double bare = NowMs() - t0;
     if (bare < bareBest) bareBest = bare;
   }
+  // The selection's own floor: the bare control, holding the same items
+  // collapsed, selecting the same heading (it opens the two branches above
+  // it and paints).
+  double bareSelect = 1e18;
+  for (int k = 0; k < 5; ++k) {
+    TreeView_DeleteAllItems(g_bare);
+    HTREEITEM root = BareRoot();
+    BareFill(root, static_cast<int>(lines.size()));
+    TreeView_SelectItem(g_bare, root);
+    Pump();
+    HTREEITEM heading = TreeView_GetChild(g_bare, TreeView_GetChild(g_bare, root));
+    const double t0 = NowMs();
+    TreeView_SelectItem(g_bare, heading);
+    Pump();
+    const double t = NowMs() - t0;
+    if (t < bareSelect) bareSelect = t;
+  }
+  TreeView_DeleteAllItems(g_bare);
+  Pump();
   std::printf("\nthe viewer's own time per step, 20 headings (best of 5), beside one message to the bare control "
               "and a pass over the messages (%.3f ms):\n",
               bareBest);
   for (int i = 0; i < 5; ++i) std::printf("  %-20s %8.3f ms\n", names[i], best[i]);
+  std::printf("  (the bare control selecting the same heading among the same items: %.3f ms)\n", bareSelect);
   // The same steps once more, traced (not timed).
   std::map<std::string, int> trace[5];
   HHOOK sent = SetWindowsHookExA(WH_CALLWNDPROC, TraceSent, nullptr, GetCurrentThreadId());

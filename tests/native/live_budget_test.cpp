@@ -68,4 +68,25 @@ TEST(LiveBudget, CostEstimateIsTheLeastOfTheLastLooks) {
   EXPECT_EQ(costs.Estimate(), 0.0);
 }
 
+TEST(LiveBudget, ReadsWhileTypingTakeAtMostTheWorkingShare) {
+  struct Case {
+    double readMs;
+    unsigned gap;
+  };
+  const Case cases[] = {
+      {0.0, LIVE_READ_GAP_MIN_MS},    // a short text: the floor
+      {120.0, LIVE_READ_GAP_MIN_MS},
+      {700.0, 700},                   // 20 MB with a transfer: half the time
+      {1500.0, 1500},
+      {100000.0, LIVE_IDLE_MAX_MS},   // a read slowed by a hung editor does not stop reading
+      {-3.0, LIVE_READ_GAP_MIN_MS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readMs);
+    const unsigned gap = NextReadGapMs(c.readMs);
+    EXPECT_EQ(gap, c.gap);
+    if (c.readMs > 0 && gap < LIVE_IDLE_MAX_MS) EXPECT_LE(c.readMs / (c.readMs + gap), LIVE_WORKING_SHARE + 1e-9);
+  }
+}
+
 }  // namespace
