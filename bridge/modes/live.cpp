@@ -322,7 +322,12 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     if (newSyntax) {
       document.readAfterStart = [&](OutlineDocument&) {
         list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
-        path = PathAtCaret(caretLine);
+        if (!m_linesMatch) {
+          path = PathAtCaret(caretLine);
+        } else if (caretLine < 0 || !CopyHeadingPath(m_syntax, m_text.data(), m_text.size(), m_rule, m_lines, list,
+                                                     static_cast<size_t>(caretLine), path)) {
+          path.clear();
+        }
       };
     }
     if (ViewerExtensions(client) & EXT_LIVE) document.beforeNameItem = ITEM_LIVERESET;

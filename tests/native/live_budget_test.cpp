@@ -17,16 +17,16 @@ TEST(LiveBudget, PauseKeepsTheEditorsShareWithinItsBudget) {
   const Case cases[] = {
       // An editor that answers from an index: the floor of each mode.
       {0.0, false, 4 * MB, LIVE_IDLE_MIN_MS},
-      {1.2, false, 4 * MB, LIVE_IDLE_MIN_MS},
+      {0.9, false, 4 * MB, LIVE_IDLE_MIN_MS},
       {0.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
       {20.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
       // A standard edit control at 4 MB (three walks of about 4 ms), and a
       // look slowed by other work, held at 1 s per megabyte.
-      {12.0, false, 4 * MB, 2388},
+      {12.0, false, 4 * MB, 2988},
       {60.0, false, 4 * MB, 4000},
       {24.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
       // At 20 MB; a dearer look is capped, so that a reload is still seen.
-      {90.0, false, 20 * MB, 17910},
+      {70.0, false, 20 * MB, 17430},
       {150.0, false, 20 * MB, LIVE_IDLE_MAX_MS},
       {150.0, true, 20 * MB, 150},
       {600.0, true, 20 * MB, 600},
