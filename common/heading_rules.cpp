@@ -257,7 +257,7 @@ int AozoraKindAt(const char* s, size_t n, size_t i, size_t* after) {
     if (!At(s, n, i, prefix)) continue;
     const size_t p = i + prefix.length;
     for (int k = 0; k < 3; ++k) {
-      if (At(s, n, p, kAozoraKinds[k]) && At(s, n, p + 2, kMidashi)) {
+      if (AtBytes(s, n, p, kAozoraKinds[k], 2) && At(s, n, p + 2, kMidashi)) {
         *after = p + 2 + strlen(kMidashi);
         return k + 1;
       }
@@ -354,7 +354,7 @@ int MatchChapter(const char* s, size_t n, std::string* title) {
     }
     if (digits == 0) return 0;
     for (const ChapterKind& k : kChapterKinds) {
-      if (At(s, n, i, k.word)) {
+      if (AtBytes(s, n, i, k.word, 2)) {
         kind = k.kind;
         end = i + 2;
         break;
@@ -429,6 +429,20 @@ int MatchSymbol(const Symbols& symbols, const char* s, size_t n, bool* scene, st
 // ----- The text
 
 // The end of the line that holds from: its first CR or LF, or len.
+#ifdef SK_RULES_SSE2
+// Both breaks in one pass: a line is short beside the cost of a call each.
+size_t LineEnd(const char* text, size_t len, size_t from) {
+  size_t i = from;
+  for (; i + 16 <= len; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+    if (m != 0) return i + static_cast<size_t>(__builtin_ctz(m));
+  }
+  while (i < len && text[i] != '\n' && text[i] != '\r') ++i;
+  return i;
+}
+#else
 size_t LineEnd(const char* text, size_t len, size_t from) {
   if (from >= len) return len;
   const void* lf = memchr(text + from, '\n', len - from);
@@ -436,10 +450,12 @@ size_t LineEnd(const char* text, size_t len, size_t from) {
   const void* cr = memchr(text + from, '\r', e - from);
   return cr ? static_cast<size_t>(static_cast<const char*>(cr) - text) : e;
 }
+#endif
 
 // The first 20 characters of the next line that holds more than spaces,
-// without its leading spaces; empty when there is none.
-std::string NextLineOpening(const char* text, size_t len, size_t from) {
+// without its leading spaces, put at the end of *out after sep; nothing when
+// there is none.
+void AppendNextLineOpening(const char* text, size_t len, size_t from, const char* sep, std::string* out) {
   size_t pos = from;
   while (pos < len) {
     // Twenty characters and an indent lie in the line's first bytes: its end
@@ -462,12 +478,13 @@ std::string NextLineOpening(const char* text, size_t len, size_t from) {
         k += 1 + ((leads >> k) & 1);
         ++chars;
       }
-      return std::string(text + b, k);
+      out->append(sep);
+      out->append(text + b, k);
+      return;
     }
     if (e >= len) break;
     pos = (text[e] == '\r' && e + 1 < len && text[e + 1] == '\n') ? e + 2 : e + 1;
   }
-  return std::string();
 }
 
 bool IsWhiteLine(const char* s, size_t n) { return SkipSpaces(s, n, 0) >= n; }
@@ -615,12 +632,14 @@ bool MayOpenHeadingAnnotation(const unsigned char* t, size_t len, size_t p) {
   static const unsigned char kFirsts[] = {0x81, 0x75, 0x93, 0xaf, 0x91, 0x8b, 0x91, 0xe5,
                                           0x92, 0x86, 0x8f, 0xac, 0x82, 0xb1};  // 「同窓大中小こ
   if (p < 3 || p + 2 >= len || t[p - 3] != 0x81 || t[p - 2] != 0x6d) return false;
-  for (size_t k = 0; k < sizeof kFirsts; k += 2) {
-    if (t[p + 1] == kFirsts[k] && t[p + 2] == kFirsts[k + 1]) return true;
-  }
-  return false;
+  // The pair as one number, to be compared without a branch for each byte.
+  const unsigned pair = static_cast<unsigned>(t[p + 1]) << 8 | t[p + 2];
+  bool any = false;
+  for (size_t k = 0; k < sizeof kFirsts; k += 2) any |= pair == (static_cast<unsigned>(kFirsts[k]) << 8 | kFirsts[k + 1]);
+  return any;
 }
 
+#ifndef SK_RULES_SSE2
 // True when the bytes of lit stand anywhere in [from, to). Looked for by
 // its byte at anchor: one that Japanese text holds less often than others.
 bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit, size_t anchor) {
@@ -633,6 +652,42 @@ bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit, size_t a
     i = m + anchor + 1;
   }
   return false;
+}
+#endif
+
+// True when the bytes of 見出し stand in [from, the end of the line that
+// holds from); else *end gets that end. Looked for by 出's second byte, in the
+// same pass as the line's end where SSE2 serves.
+bool LineHoldsMidashi(const char* text, size_t len, size_t from, size_t* end) {
+#ifdef SK_RULES_SSE2
+  const size_t l = sizeof kMidashi - 1;
+  const auto at = [&](size_t j) { return j >= from + 3 && j + 3 <= len && memcmp(text + j - 3, kMidashi, l) == 0; };
+  size_t i = from;
+  for (; i + 16 <= len; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i brk = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(kMidashi[3]))));
+    const unsigned b = static_cast<unsigned>(_mm_movemask_epi8(brk));
+    // Only the places before the line's end count; the end, when it lies
+    // here, closes the search.
+    if (b != 0) m &= (b & (0u - b)) - 1;
+    for (; m != 0; m &= m - 1) {
+      if (at(i + static_cast<size_t>(__builtin_ctz(m)))) return true;
+    }
+    if (b != 0) {
+      *end = i + static_cast<size_t>(__builtin_ctz(b));
+      return false;
+    }
+  }
+  for (; i < len && text[i] != '\n' && text[i] != '\r'; ++i) {
+    if (text[i] == kMidashi[3] && at(i)) return true;
+  }
+  *end = i;
+  return false;
+#else
+  *end = LineEnd(text, len, from);
+  return HoldsBytes(text, from, *end, kMidashi, 3);  // 出's second byte
+#endif
 }
 
 // The places the walk over a text stops at, in rising order: the start of
@@ -1019,11 +1074,7 @@ class RuleScan {
         if (scene) {
           title_.reserve(marks_.size() + 2 + 2 * SCENE_TITLE_CHARACTERS);
           title_ = marks_;
-          const std::string opening = NextLineOpening(text_, len_, next);
-          if (!opening.empty()) {
-            title_ += kWideSpace;
-            title_ += opening;
-          }
+          AppendNextLineOpening(text_, len_, next, kWideSpace, &title_);
         } else {
           const size_t b = SkipSpaces(s, n, 0);
           title_.assign(s + b, n - b);
@@ -1076,8 +1127,8 @@ std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const He
     } else if (MayOpenHeadingAnnotation(t, len, p)) {
       // Every form of heading annotation holds 見出し after its ［＃: a line
       // without it after p (傍点 and the like) is passed over to its end.
-      const size_t e = LineEnd(text, len, p);
-      if (!HoldsBytes(text, p + 1, e, kMidashi, 3)) {  // 出's second byte
+      size_t e = len;
+      if (!LineHoldsMidashi(text, len, p + 1, &e)) {
         events.Seek(e);
         continue;
       }
