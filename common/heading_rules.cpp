@@ -9,11 +9,15 @@
 #if defined(__SSE2__) && !defined(SK_RULES_PLAIN_SCAN)
 #define SK_RULES_SSE2 1
 #include <emmintrin.h>
-// And by AVX2 where the processor running the program has it too;
-// SK_RULES_NO_AVX2 keeps to SSE2 (for the fuzzer of that walk).
+// And by AVX2 or AVX-512 where the processor running the program has them;
+// SK_RULES_NO_AVX2 keeps to SSE2 and SK_RULES_NO_AVX512 to AVX2 (for the
+// fuzzers of those walks).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(SK_RULES_NO_AVX2)
 #define SK_RULES_AVX2 1
 #include <immintrin.h>
+#ifndef SK_RULES_NO_AVX512
+#define SK_RULES_AVX512 1
+#endif
 #endif
 #endif
 
@@ -37,7 +41,12 @@ const char kOwari[] = "\x8f\x49\x82\xed\x82\xe8";                 // 終わり
 const char kBlockBegin[] = "\x82\xb1\x82\xb1\x82\xa9\x82\xe7";    // ここから
 const char kBlockEnd[] = "\x82\xb1\x82\xb1\x82\xc5";              // ここで
 const char kDai[] = "\x91\xe6";                                   // 第
-const char* const kAozoraPrefixes[] = {"\x93\xaf\x8d\x73", "\x91\x8b", ""};  // 同行, 窓, none
+// Words with their lengths, for the tables the matchers go through.
+struct Word {
+  const char* bytes;
+  size_t length;
+};
+const Word kAozoraPrefixes[] = {{"\x93\xaf\x8d\x73", 4}, {"\x91\x8b", 2}, {"", 0}};  // 同行, 窓, none
 const char* const kAozoraKinds[] = {"\x91\xe5", "\x92\x86", "\x8f\xac"};     // 大, 中, 小
 
 // 部 1, 章 2, 節 3; 話 幕 回 rank with 章.
@@ -49,9 +58,13 @@ const ChapterKind kChapterKinds[] = {
     {"\x95\x94", 1}, {"\x8f\xcd", 2}, {"\x90\xdf", 3}, {"\x98\x62", 2}, {"\x96\x8b", 2}, {"\x89\xf1", 2},
 };
 // 序章 終章 プロローグ エピローグ 幕間 閑話: chapters without a number.
-const char* const kNamedChapters[] = {
-    "\x8f\x98\x8f\xcd", "\x8f\x49\x8f\xcd", "\x83\x76\x83\x8d\x83\x8d\x81\x5b\x83\x4f",
-    "\x83\x47\x83\x73\x83\x8d\x81\x5b\x83\x4f", "\x96\x8b\x8a\xd4", "\x8a\xd5\x98\x62",
+const Word kNamedChapters[] = {
+    {"\x8f\x98\x8f\xcd", 4},
+    {"\x8f\x49\x8f\xcd", 4},
+    {"\x83\x76\x83\x8d\x83\x8d\x81\x5b\x83\x4f", 10},
+    {"\x83\x47\x83\x73\x83\x8d\x81\x5b\x83\x4f", 10},
+    {"\x96\x8b\x8a\xd4", 4},
+    {"\x8a\xd5\x98\x62", 4},
 };
 // 〇一二三四五六七八九十百千 (十 ends in a backslash byte), ０ to ９ apart.
 const char kKanjiNumerals[] =
@@ -64,28 +77,32 @@ const char kWidePunctuation[] =
 
 const size_t NPOS = TEXT_NPOS;
 
-size_t CharLen(const char* s, size_t n, size_t i) {
-  return IsSjisLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < n ? 2 : 1;
+// IsSjisLeadByte, inline: the matchers ask it of every character.
+inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+inline size_t CharLen(const char* s, size_t n, size_t i) {
+  return IsLead(static_cast<unsigned char>(s[i])) && i + 1 < n ? 2 : 1;
 }
 
-bool At(const char* s, size_t n, size_t i, const char* lit) {
-  const size_t l = strlen(lit);
+inline bool AtBytes(const char* s, size_t n, size_t i, const char* lit, size_t l) {
   return i <= n && l <= n - i && memcmp(s + i, lit, l) == 0;
 }
+inline bool At(const char* s, size_t n, size_t i, const char* lit) { return AtBytes(s, n, i, lit, strlen(lit)); }
+inline bool At(const char* s, size_t n, size_t i, const Word& w) { return AtBytes(s, n, i, w.bytes, w.length); }
 
 // True when i starts a character of s (read from its start): the run of
 // bytes that may be lead bytes right before i is even. Any other byte ends a
 // character, whether single or second.
 bool IsBoundary(const char* s, size_t i) {
   size_t run = 0;
-  while (run < i && IsSjisLeadByte(static_cast<unsigned char>(s[i - 1 - run]))) ++run;
+  while (run < i && IsLead(static_cast<unsigned char>(s[i - 1 - run]))) ++run;
   return run % 2 == 0;
 }
 
 // First occurrence of lit at or after from (a boundary) that starts a
 // character. Looked for by its last byte: the first bytes of full-width
 // punctuation (0x81) fill Japanese text, their second bytes do not.
-size_t FindChar(const char* s, size_t n, size_t from, const char* lit) {
+inline size_t FindChar(const char* s, size_t n, size_t from, const char* lit) {
   const size_t l = strlen(lit);
   if (l == 0 || l > n || from > n - l) return l == 0 && from <= n ? from : NPOS;
   size_t i = from + l - 1;  // where the last byte may stand
@@ -236,9 +253,9 @@ std::string CleanAozoraTitle(const char* s, size_t n) {
 // At i: an optional 同行 or 窓, then 大, 中 or 小, then 見出し. The kind (1-3),
 // or 0; *after gets the end.
 int AozoraKindAt(const char* s, size_t n, size_t i, size_t* after) {
-  for (const char* prefix : kAozoraPrefixes) {
+  for (const Word& prefix : kAozoraPrefixes) {
     if (!At(s, n, i, prefix)) continue;
-    const size_t p = i + strlen(prefix);
+    const size_t p = i + prefix.length;
     for (int k = 0; k < 3; ++k) {
       if (At(s, n, p, kAozoraKinds[k]) && At(s, n, p + 2, kMidashi)) {
         *after = p + 2 + strlen(kMidashi);
@@ -344,10 +361,10 @@ int MatchChapter(const char* s, size_t n, std::string* title) {
       }
     }
   } else {
-    for (const char* word : kNamedChapters) {
+    for (const Word& word : kNamedChapters) {
       if (At(s, n, b, word)) {
         kind = 2;
-        end = b + strlen(word);
+        end = b + word.length;
         break;
       }
     }
@@ -411,20 +428,41 @@ int MatchSymbol(const Symbols& symbols, const char* s, size_t n, bool* scene, st
 
 // ----- The text
 
+// The end of the line that holds from: its first CR or LF, or len.
+size_t LineEnd(const char* text, size_t len, size_t from) {
+  if (from >= len) return len;
+  const void* lf = memchr(text + from, '\n', len - from);
+  const size_t e = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : len;
+  const void* cr = memchr(text + from, '\r', e - from);
+  return cr ? static_cast<size_t>(static_cast<const char*>(cr) - text) : e;
+}
+
 // The first 20 characters of the next line that holds more than spaces,
 // without its leading spaces; empty when there is none.
 std::string NextLineOpening(const char* text, size_t len, size_t from) {
   size_t pos = from;
   while (pos < len) {
-    size_t e = FindLineEnd(text, len, pos);
+    // Twenty characters and an indent lie in the line's first bytes: its end
+    // is looked for there first, and further only when they are all spaces.
+    const size_t near = len - pos > 64 ? pos + 64 : len;
+    size_t e = LineEnd(text, near, pos);
+    if (e == near && SkipSpaces(text + pos, e - pos, 0) + pos + 2 * SCENE_TITLE_CHARACTERS + 1 >= near)
+      e = LineEnd(text, len, pos);
     const size_t b = SkipSpaces(text + pos, e - pos, 0) + pos;
     if (b < e) {
-      size_t i = b, chars = 0;
-      while (i < e && chars < SCENE_TITLE_CHARACTERS) {
-        i += CharLen(text, e, i);
+      // The characters as CharLen reads them, from a bit for each lead byte
+      // that another byte of the line follows (twenty characters take forty
+      // bytes at most), so that a step does not wait for the one before.
+      const size_t span = e - b < 2 * SCENE_TITLE_CHARACTERS ? e - b : 2 * SCENE_TITLE_CHARACTERS;
+      uint64_t leads = 0;
+      for (size_t k = 0; k < span; ++k) leads |= static_cast<uint64_t>(IsLead(static_cast<unsigned char>(text[b + k]))) << k;
+      if (b + span == e) leads &= ~(uint64_t{1} << (span - 1));  // the line's last byte takes no other
+      size_t k = 0, chars = 0;
+      while (k < span && chars < SCENE_TITLE_CHARACTERS) {
+        k += 1 + ((leads >> k) & 1);
         ++chars;
       }
-      return std::string(text + b, i - b);
+      return std::string(text + b, k);
     }
     if (e >= len) break;
     pos = (text[e] == '\r' && e + 1 < len && text[e + 1] == '\n') ? e + 2 : e + 1;
@@ -449,7 +487,7 @@ class LineStartFilter {
   LineStartFilter(const HeadingRules& rules, const std::vector<std::string>& symbols) : markdown_(rules.markdown) {
     if (rules.chapters) {
       SetFirst(kDai, 2);
-      for (const char* word : kNamedChapters) SetFirst(word, 2);
+      for (const Word& word : kNamedChapters) SetFirst(word.bytes, 2);
     }
     for (const std::string& symbol : symbols) SetFirst(symbol.data(), symbol.size());
     // A line holds no break, and its spaces are passed over before the lookup.
@@ -468,22 +506,33 @@ class LineStartFilter {
       }
     }
     Set(glance_, 0x81 << 8 | 0x40);  // a second full-width space
-    // The vector walk's glance: the first byte, and the next one where the
-    // first is 0x81 (the lead byte of 「 and of most symbols alike).
-    bool first[256] = {}, after81[256] = {};
+    // The vector walk's glance, looser: the first byte may begin a pair of
+    // the glance, and either it is below 0x80 (a character of one byte,
+    // whatever follows) or the second byte ends some pair of the glance.
+    // A character of one byte from 0x80 up (half-width katakana, as a
+    // symbol) lets every second byte pass.
+    bool first[256] = {}, second[256] = {};
+    bool anySecond = false;
     for (unsigned c = 0; c < 256; ++c) {
-      if (c != 0x81) {
-        for (unsigned w = 0; w < 4; ++w) first[c] = first[c] || glance_[c * 4 + w] != 0;
+      for (unsigned w = 0; w < 4; ++w) {
+        uint64_t bits = glance_[c * 4 + w];
+        if (bits == 0) continue;
+        first[c] = true;
+        if (!IsLead(c)) {
+          anySecond = anySecond || c >= 0x80;
+          continue;
+        }
+        for (; bits != 0; bits &= bits - 1) second[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))] = true;
       }
-      after81[c] = Bit(glance_, 0x81 << 8 | c);
     }
+    if (anySecond) memset(second, true, sizeof second);
     ToNibbles(first, nibbles_);
-    ToNibbles(after81, nibbles_ + 32);
+    ToNibbles(second, nibbles_ + 32);
   }
 
-  // Tables of nibbles for FillStopsAvx2: the first byte's low and high
-  // nibbles, then the same for the byte after 0x81. A byte is in a set when
-  // its entries in the two tables share a bit.
+  // Tables of nibbles for the vector walks, a low and a high table for each
+  // set: the first bytes, then the second bytes. A byte is in a set when its
+  // entries in the two tables share a bit.
   const uint8_t* nibbles() const { return nibbles_; }
 
   // q: the first byte of a line of t (len bytes).
@@ -514,7 +563,6 @@ class LineStartFilter {
       }
     }
   }
-  static bool IsLead(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
   static void Set(uint64_t* bits, unsigned i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
   static bool Bit(const uint64_t* bits, unsigned i) { return (bits[i >> 6] >> (i & 63)) & 1; }
 
@@ -573,24 +621,16 @@ bool MayOpenHeadingAnnotation(const unsigned char* t, size_t len, size_t p) {
   return false;
 }
 
-// The end of the line that holds from: its first CR or LF, or len.
-size_t LineEnd(const char* text, size_t len, size_t from) {
-  if (from >= len) return len;
-  const void* lf = memchr(text + from, '\n', len - from);
-  const size_t e = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : len;
-  const void* cr = memchr(text + from, '\r', e - from);
-  return cr ? static_cast<size_t>(static_cast<const char*>(cr) - text) : e;
-}
-
-// True when the bytes of lit stand anywhere in [from, to).
-bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit) {
+// True when the bytes of lit stand anywhere in [from, to). Looked for by
+// its byte at anchor: one that Japanese text holds less often than others.
+bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit, size_t anchor) {
   const size_t l = strlen(lit);
-  for (size_t i = from; i + l <= to;) {
-    const void* hit = memchr(s + i, lit[0], to - l + 1 - i);
+  for (size_t i = from + anchor; i + l - anchor <= to;) {
+    const void* hit = memchr(s + i, lit[anchor], to - (l - anchor) + 1 - i);
     if (!hit) return false;
-    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - s);
+    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - s) - anchor;
     if (memcmp(s + m, lit, l) == 0) return true;
-    i = m + 1;
+    i = m + anchor + 1;
   }
   return false;
 }
@@ -599,9 +639,10 @@ bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit) {
 // every line but the first (the byte after an LF, or after a CR that no LF
 // follows) and, with annotations asked for, every 0x94 right after a 0x81
 // (＃'s bytes, not necessarily on a character boundary). The byte before a
-// stop tells which it is. Where the processor has AVX2, a line's start is a
-// stop only when its first bytes pass the filter's glance (LineStartFilter::
-// Nibbles); the walk tries every stop by the filter itself all the same.
+// stop tells which it is. Where the processor has AVX2 or AVX-512, a line's
+// start is a stop only when its first bytes pass a looser glance of the
+// filter's (LineStartFilter::nibbles); the walk tries every stop by the
+// filter itself all the same.
 #ifdef SK_RULES_SSE2
 
 // The stops of the 64 bytes from b (b > 0, b + 64 <= the text's length) as
@@ -622,16 +663,20 @@ inline uint64_t ChunkStops(const unsigned char* t, size_t b, __m128i hash) {
 }
 
 #ifdef SK_RULES_AVX2
-bool UseAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
+// How far ahead of the vector walk the text is fetched into the cache.
+constexpr size_t kPrefetch = 2048;
+
+// The widest vectors of the processor running the program: 0 SSE2, 1 AVX2,
+// 2 AVX-512 (with its byte instructions).
+int VectorWidth() {
+  static const int width =
+#ifdef SK_RULES_AVX512
+      __builtin_cpu_supports("avx512bw") ? 2 :
+#endif
+      __builtin_cpu_supports("avx2") ? 1 : 0;
+  return width;
 }
 
-// The stops of chunks of 64 bytes from b on, each wholly inside the text with
-// a byte before it and three after it. A line's start is one only when its
-// first character, or the one after a full-width space, passes the glance:
-// nibbles holds the tables of the first byte (low nibble, high nibble) and
-// of the second byte after 0x81, in the form that Nibbles makes.
 __attribute__((target("avx2"))) inline __m256i NibbleTable(const uint8_t* nibbles) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles)));
 }
@@ -642,36 +687,92 @@ __attribute__((target("avx2"))) inline __m256i Member(__m256i x, __m256i lo, __m
                           _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(x, 4), low)));
 }
 
-__attribute__((target("avx2"))) void FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks, bool annotations,
-                                                   const uint8_t* nibbles, uint64_t* out) {
-  const __m256i lo0 = NibbleTable(nibbles), hi0 = NibbleTable(nibbles + 16), lo81 = NibbleTable(nibbles + 32),
-                hi81 = NibbleTable(nibbles + 48);
+// The stops of chunks of 64 bytes from b on, each wholly inside the text with
+// a byte before it and one after it. A line's start is one only when its
+// first two bytes, or the two after a full-width space, pass the glance of
+// LineStartFilter::nibbles. Gives a bit for each chunk that holds a stop.
+__attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks,
+                                                       bool annotations, const uint8_t* nibbles, uint64_t* out) {
+  const __m256i lo0 = NibbleTable(nibbles), hi0 = NibbleTable(nibbles + 16), lo1 = NibbleTable(nibbles + 32),
+                hi1 = NibbleTable(nibbles + 48);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i hash = _mm256_set1_epi8(annotations ? '\xff' : 0);
+  uint64_t nonzero = 0;
   for (size_t c = 0; c < chunks; ++c, b += 64) {
-    uint64_t stops = 0;
+    _mm_prefetch(reinterpret_cast<const char*>(t + b) + kPrefetch, _MM_HINT_T0);
+    uint64_t starts = 0, indent = 0, glance = 0, hashes = 0;
     for (int k = 0; k < 2; ++k) {
       const unsigned char* p = t + b + 32 * k;
       const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
       const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
       const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-      const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
-      const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
-      const __m256i starts =
-          _mm256_or_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
-      const __m256i indent =
-          _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x81')), _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\x40')));
-      const __m256i f0 = _mm256_blendv_epi8(v0, v2, indent), f1 = _mm256_blendv_epi8(v1, v3, indent);
-      const __m256i g = _mm256_blendv_epi8(Member(f0, lo0, hi0), Member(f1, lo81, hi81),
-                                           _mm256_cmpeq_epi8(f0, _mm256_set1_epi8('\x81')));
-      const __m256i pass = _mm256_andnot_si256(_mm256_cmpeq_epi8(g, zero), starts);
+      const __m256i s = _mm256_or_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8('\n')),
+                                        _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\r')));
+      const __m256i i = _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x81')),
+                                         _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\x40')));
+      // Where the pair at each place fails: its first byte, or its second
+      // after a first byte from 0x80 up.
+      const __m256i fail =
+          _mm256_or_si256(_mm256_cmpeq_epi8(Member(v0, lo0, hi0), zero),
+                          _mm256_and_si256(_mm256_cmpgt_epi8(zero, v0), _mm256_cmpeq_epi8(Member(v1, lo1, hi1), zero)));
       const __m256i h = _mm256_and_si256(hash, _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x94')),
                                                                 _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\x81'))));
-      stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(pass, h)))) << (32 * k);
+      const unsigned shift = 32 * static_cast<unsigned>(k);
+      starts |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(s))) << shift;
+      indent |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(i))) << shift;
+      glance |= static_cast<uint64_t>(~static_cast<unsigned>(_mm256_movemask_epi8(fail))) << shift;
+      hashes |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(h))) << shift;
     }
-    out[c] = stops;
+    // After an indent the pair two bytes on is glanced at; it lies in the
+    // next chunk for the last two places, which pass.
+    const uint64_t after = glance >> 2 | uint64_t{3} << 62;
+    out[c] = (starts & ((indent & after) | (~indent & glance))) | hashes;
+    nonzero |= static_cast<uint64_t>(out[c] != 0) << c;
   }
+  return nonzero;
 }
+
+#ifdef SK_RULES_AVX512
+__attribute__((target("avx512bw"))) inline __m512i NibbleTable512(const uint8_t* nibbles) {
+  uint8_t four[64];
+  for (int k = 0; k < 4; ++k) memcpy(four + 16 * k, nibbles, 16);
+  return _mm512_loadu_si512(four);
+}
+// The places where x is in the set of the tables lo and hi.
+__attribute__((target("avx512bw"))) inline uint64_t Member512(__m512i x, __m512i lo, __m512i hi) {
+  const __m512i low = _mm512_set1_epi8(0x0f);
+  const __m512i m = _mm512_and_si512(_mm512_shuffle_epi8(lo, _mm512_and_si512(x, low)),
+                                     _mm512_shuffle_epi8(hi, _mm512_and_si512(_mm512_srli_epi16(x, 4), low)));
+  return _mm512_test_epi8_mask(m, m);
+}
+
+// As FillStopsAvx2, 64 bytes a vector.
+__attribute__((target("avx512bw"))) uint64_t FillStopsAvx512(const unsigned char* t, size_t b, size_t chunks,
+                                                             bool annotations, const uint8_t* nibbles, uint64_t* out) {
+  const __m512i lo0 = NibbleTable512(nibbles), hi0 = NibbleTable512(nibbles + 16),
+                lo1 = NibbleTable512(nibbles + 32), hi1 = NibbleTable512(nibbles + 48);
+  const uint64_t hash = annotations ? ~uint64_t{0} : 0;
+  uint64_t nonzero = 0;
+  for (size_t c = 0; c < chunks; ++c, b += 64) {
+    const unsigned char* p = t + b;
+    // The walk does more per byte than a search does: the memory is asked
+    // for ahead of it, or it waits for each line of the cache in turn.
+    _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetch, _MM_HINT_T0);
+    const __m512i before = _mm512_loadu_si512(p - 1), v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 1);
+    const uint64_t starts = _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\n')) |
+                            _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\r'));
+    const uint64_t indent = _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\x81')) &
+                            _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\x40'));
+    const uint64_t glance = Member512(v0, lo0, hi0) & (~_mm512_movepi8_mask(v0) | Member512(v1, lo1, hi1));
+    const uint64_t after = glance >> 2 | uint64_t{3} << 62;
+    const uint64_t hashes = hash & _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\x94')) &
+                            _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\x81'));
+    out[c] = (starts & ((indent & after) | (~indent & glance))) | hashes;
+    nonzero |= static_cast<uint64_t>(out[c] != 0) << c;
+  }
+  return nonzero;
+}
+#endif
 #endif
 
 // The stops found a batch of chunks at a time, the vector part apart from the
@@ -679,9 +780,12 @@ __attribute__((target("avx2"))) void FillStopsAvx2(const unsigned char* t, size_
 class EventFinder {
  public:
   EventFinder(const char* text, size_t len, bool annotations, const uint8_t* nibbles)
-      : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations), nibbles_(nibbles) {
+      : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations) {
 #ifdef SK_RULES_AVX2
-    avx2_ = UseAvx2();
+    nibbles_ = nibbles;
+    width_ = VectorWidth();
+#else
+    (void)nibbles;
 #endif
   }
 
@@ -702,7 +806,11 @@ class EventFinder {
   // The next stop, or len.
   size_t Next() {
     while (m_ == 0) {
-      if (++c_ >= chunks_) {
+      // The next chunk of the batch that holds a stop, or the next batch.
+      const uint64_t rest = c_ + 1 < chunks_ ? nonzero_ & (~uint64_t{0} << (c_ + 1)) : 0;
+      if (rest != 0) {
+        c_ = static_cast<size_t>(__builtin_ctzll(rest));
+      } else {
         const size_t after = batch_ + 64 * chunks_;
         if (after >= n_) return n_;
         Fill(after);
@@ -723,15 +831,23 @@ class EventFinder {
     const size_t left = (n_ - at + 63) / 64;
     chunks_ = left < kBatch ? left : kBatch;
     // Chunks with a byte before them and wholly inside the text by vector;
-    // AVX2 reads three bytes further.
+    // AVX2 reads one byte further.
     size_t c = 0;
-    if (at == 0) masks_[c++] = Bytewise(0);
+    nonzero_ = 0;
+    if (at == 0) Put(c++, Bytewise(0));
 #ifdef SK_RULES_AVX2
-    if (avx2_) {
-      size_t whole = n_ - at >= 3 ? (n_ - at - 3) / 64 : 0;
+    if (width_ > 0) {
+      size_t whole = n_ - at >= 1 ? (n_ - at - 1) / 64 : 0;
       if (whole > chunks_) whole = chunks_;
       if (whole > c) {
-        FillStopsAvx2(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+        uint64_t filled;
+#ifdef SK_RULES_AVX512
+        if (width_ > 1) {
+          filled = FillStopsAvx512(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+        } else
+#endif
+          filled = FillStopsAvx2(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+        nonzero_ |= filled << c;
         c = whole;
       }
     }
@@ -739,8 +855,13 @@ class EventFinder {
     size_t whole = (n_ - at) / 64;
     if (whole > chunks_) whole = chunks_;
     const __m128i hash = _mm_set1_epi8(annotations_ ? '\xff' : 0);
-    for (; c < whole; ++c) masks_[c] = ChunkStops(t_, at + 64 * c, hash);
-    for (; c < chunks_; ++c) masks_[c] = Bytewise(at + 64 * c);
+    for (; c < whole; ++c) Put(c, ChunkStops(t_, at + 64 * c, hash));
+    for (; c < chunks_; ++c) Put(c, Bytewise(at + 64 * c));
+  }
+
+  void Put(size_t c, uint64_t stops) {
+    masks_[c] = stops;
+    nonzero_ |= static_cast<uint64_t>(stops != 0) << c;
   }
 
   uint64_t Bytewise(size_t b) const {
@@ -757,11 +878,12 @@ class EventFinder {
   const unsigned char* t_;
   size_t n_;
   bool annotations_;
-  const uint8_t* nibbles_;
 #ifdef SK_RULES_AVX2
-  bool avx2_ = false;
+  const uint8_t* nibbles_ = nullptr;
+  int width_ = 0;
 #endif
   uint64_t masks_[kBatch];
+  uint64_t nonzero_ = 0;  // a bit for each chunk of the batch that holds a stop
   size_t batch_ = 0, chunks_ = 0, c_ = 0;
   uint64_t m_ = 0;
 };
@@ -895,9 +1017,13 @@ class RuleScan {
       if ((h.kind = MatchSymbol(symbols_, s, n, &scene, &marks_)) != 0) {
         h.family = RULE_SYMBOL;
         if (scene) {
+          title_.reserve(marks_.size() + 2 + 2 * SCENE_TITLE_CHARACTERS);
           title_ = marks_;
           const std::string opening = NextLineOpening(text_, len_, next);
-          if (!opening.empty()) title_ += kWideSpace + opening;
+          if (!opening.empty()) {
+            title_ += kWideSpace;
+            title_ += opening;
+          }
         } else {
           const size_t b = SkipSpaces(s, n, 0);
           title_.assign(s + b, n - b);
@@ -951,7 +1077,7 @@ std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const He
       // Every form of heading annotation holds 見出し after its ［＃: a line
       // without it after p (傍点 and the like) is passed over to its end.
       const size_t e = LineEnd(text, len, p);
-      if (!HoldsBytes(text, p + 1, e, kMidashi)) {
+      if (!HoldsBytes(text, p + 1, e, kMidashi, 3)) {  // 出's second byte
         events.Seek(e);
         continue;
       }

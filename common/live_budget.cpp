@@ -30,3 +30,10 @@ unsigned NextLookDelayMs(double lookMs, bool writerWorking, size_t textBytes) {
   if (pause >= cap) return static_cast<unsigned>(cap);
   return pause > least ? static_cast<unsigned>(pause) : least;
 }
+
+unsigned NextReadGapMs(double readMs) {
+  if (!(readMs >= 0)) readMs = 0;
+  const double gap = readMs / LIVE_WORKING_SHARE - readMs;
+  if (gap > LIVE_IDLE_MAX_MS) return LIVE_IDLE_MAX_MS;
+  return gap > LIVE_READ_GAP_MIN_MS ? static_cast<unsigned>(gap) : LIVE_READ_GAP_MIN_MS;
+}

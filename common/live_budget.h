@@ -4,10 +4,10 @@
 // spaced by what they cost, not by the clock: while the writer works in the
 // editor (its window in front, input a moment ago) often enough to follow
 // the caret, spending at most half of the editor's time; otherwise so that
-// the editor spends at most LIVE_IDLE_SHARE of one core on them (half of the
-// 1% that the editor, the bridge and the wineserver together may spend while
-// nothing happens: the rest is the bridge's own wake-ups and the messages'
-// way through the wineserver).
+// the editor spends at most LIVE_IDLE_SHARE of one core on them (two fifths
+// of the 1% that the editor, the bridge and the wineserver together may
+// spend while nothing happens: the rest is the bridge's own wake-ups and the
+// messages' way through the wineserver, measured at 0.2 to 0.4%).
 #pragma once
 #include <cstddef>
 
@@ -25,7 +25,7 @@ inline constexpr unsigned LIVE_IDLE_MIN_MS = 250;
 inline constexpr unsigned LIVE_IDLE_MAX_MS = 20000;
 inline constexpr unsigned LIVE_IDLE_MS_PER_MB = 1000;
 inline constexpr unsigned LIVE_IDLE_CAP_MIN_MS = 1000;
-inline constexpr double LIVE_IDLE_SHARE = 0.005;
+inline constexpr double LIVE_IDLE_SHARE = 0.004;
 // Input this recent means the writer is working.
 inline constexpr unsigned LIVE_INPUT_RECENT_MS = 5000;
 
@@ -49,3 +49,15 @@ class LookCosts {
 
 // The pause after a look that cost lookMs, for a text of textBytes.
 unsigned NextLookDelayMs(double lookMs, bool writerWorking, size_t textBytes);
+
+// While the writer types, the text is read again at most this often, and
+// so that reading (with sending what changed) takes at most
+// LIVE_WORKING_SHARE of the time: the looks between reads follow the caret
+// from the last copy. An edit after a quiet moment is read at once.
+inline constexpr unsigned LIVE_READ_GAP_MIN_MS = 500;
+// A caret that moved while the text kept its signs (typing over text keeps
+// the length) is checked by one read once it has rested this long.
+inline constexpr unsigned LIVE_VERIFY_REST_MS = 1000;
+
+// The least time from the end of a read that took readMs to the next read.
+unsigned NextReadGapMs(double readMs);

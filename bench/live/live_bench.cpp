@@ -401,6 +401,32 @@ bool RunSize(sktest::ViewerProcess& viewer, size_t megabytes, int idleSeconds, i
     }
     printf("  one look (caret, last line, its start) from another process: %.1f ms\n", Median(looks));
   }
+  // What one read of the whole text costs from another process: its length,
+  // then the text through the double's shared memory (the floor of every
+  // edit's way to the outline).
+  {
+    std::vector<double> reads;
+    for (int i = 0; i < 3; ++i) {
+      const double t0 = NowMs();
+      const LRESULT n = SendMessageA(tp.editor(), WM_GETTEXTLENGTH, 0, 0);
+      char name[64];
+      snprintf(name, sizeof name, "TeraPad_Map_%u", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(tp.mainWindow())));
+      HANDLE map = n >= 0 ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                               static_cast<DWORD>(n) + 1 + 256, name)
+                          : nullptr;
+      const bool ok = map && SendMessageA(tp.mainWindow(), TPD_TEXT_TRANSFER, 0, 0) != 0;
+      if (map) {
+        const void* view = MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0);
+        if (view) {
+          std::string copy(static_cast<const char*>(view), static_cast<size_t>(n));
+          UnmapViewOfFile(view);
+        }
+        CloseHandle(map);
+      }
+      reads.push_back(ok ? NowMs() - t0 : -1);
+    }
+    printf("  one text read (length, then shared memory) from another process: %.0f ms\n", Median(reads));
+  }
 
   // The rebuild key's cost on the same document: one whole bridge run.
   double start = NowMs();

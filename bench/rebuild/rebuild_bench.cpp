@@ -197,31 +197,31 @@ double BareRelabel(HTREEITEM root) {
   return NowMs() - t0;
 }
 
-BareRebuildTimes BareRebuild(int small, int large, int rounds) {
+// The bare control holding a file of small headings (first) and, when
+// large, one of large headings after it.
+HTREEITEM BareSetUp(int small, int large) {
   TreeView_DeleteAllItems(g_bare);
   HTREEITEM root = BareRoot();
   BareFill(root, small);
   if (large) BareFill(BareRoot(), large);
   Pump();
-  BareRebuildTimes best;
-  best.relabelFirst = BareRelabel(root);
-  for (int k = 0; k < rounds; ++k) {
-    const double t0 = NowMs();
-    for (HTREEITEM c = TreeView_GetChild(g_bare, root); c; c = TreeView_GetChild(g_bare, root))
-      if (!TreeView_DeleteItem(g_bare, c)) break;
-    const double t1 = NowMs();
-    BareFill(root, small);
-    Pump();
-    const double t2 = NowMs();
-    if (t2 - t0 < best.total) {
-      best.total = t2 - t0;
-      best.removal = t1 - t0;
-      best.insertion = t2 - t1;
-    }
+  return root;
+}
+
+// One rebuild of the small file, kept in times when it is the best so far.
+void BareRebuildRound(HTREEITEM root, int small, BareRebuildTimes* best) {
+  const double t0 = NowMs();
+  for (HTREEITEM c = TreeView_GetChild(g_bare, root); c; c = TreeView_GetChild(g_bare, root))
+    if (!TreeView_DeleteItem(g_bare, c)) break;
+  const double t1 = NowMs();
+  BareFill(root, small);
+  Pump();
+  const double t2 = NowMs();
+  if (t2 - t0 < best->total) {
+    best->total = t2 - t0;
+    best->removal = t1 - t0;
+    best->insertion = t2 - t1;
   }
-  best.relabelLast = BareRelabel(root);
-  TreeView_DeleteAllItems(g_bare);
-  return best;
 }
 
 struct Rebuild {
@@ -302,8 +302,10 @@ void Rebuilds(int largest) {
 }
 
 // A file rebuilt (so emptied first) while another, large one is loaded,
-// beside the same rebuild with the file alone in the viewer (best of three
-// each), and the messages the viewer's rebuild sends the tree, counted once.
+// beside the same rebuild with the file alone in the viewer, each round
+// followed by the bare control's same rebuild (so both see the machine
+// alike); the best of three each, and the messages the viewer's rebuild
+// sends the tree, counted once.
 void BesideLarge(int small, int large) {
   const int rounds = 3;
   const std::vector<std::string> lines = Lines(small);
@@ -311,15 +313,25 @@ void BesideLarge(int small, int large) {
   ViewerRebuild(1, lines);
   Rebuild alone, beside;
   alone.total = beside.total = 1e18;
+  BareRebuildTimes bareAlone, bareBeside;
+  HTREEITEM root = BareSetUp(small, 0);
   for (int k = 0; k < rounds; ++k) {
     const Rebuild r = ViewerRebuild(1, lines);
     if (r.total < alone.total) alone = r;
+    BareRebuildRound(root, small, &bareAlone);
   }
+  bareAlone.relabelLast = BareRelabel(root);
   ViewerRebuild(2, Lines(large));
+  root = BareSetUp(small, large);
+  bareBeside.relabelFirst = BareRelabel(root);
   for (int k = 0; k < rounds; ++k) {
     const Rebuild r = ViewerRebuild(1, lines);
     if (r.total < beside.total) beside = r;
+    BareRebuildRound(root, small, &bareBeside);
   }
+  bareBeside.relabelLast = BareRelabel(root);
+  TreeView_DeleteAllItems(g_bare);
+  Pump();
   std::map<std::string, int> trace;
   g_trace = &trace;
   HHOOK sent = SetWindowsHookExA(WH_CALLWNDPROC, TraceSent, nullptr, GetCurrentThreadId());
@@ -329,7 +341,6 @@ void BesideLarge(int small, int large) {
   std::printf("\na file of %d rebuilt beside one of %d: %.1f ms (its start %.1f ms) beside the same file alone "
               "%.1f ms (its start %.1f ms): ratio %.2f\n",
               small, large, beside.total, beside.start, alone.total, alone.start, beside.total / alone.total);
-  const BareRebuildTimes bareBeside = BareRebuild(small, large, rounds), bareAlone = BareRebuild(small, 0, rounds);
   std::printf("  the bare control's same rebuild: %.1f ms beside (removal %.1f, insertion %.1f), %.1f ms alone "
               "(removal %.1f, insertion %.1f): ratio %.2f; the viewer to the bare control: %.2f beside, %.2f alone\n",
               bareBeside.total, bareBeside.removal, bareBeside.insertion, bareAlone.total, bareAlone.removal,
@@ -424,10 +435,30 @@ void Steps() {
     const double bare = NowMs() - t0;
     if (bare < bareBest) bareBest = bare;
   }
+  // The selection's own floor: the bare control, holding the same items
+  // collapsed, selecting the same heading (it opens the two branches above
+  // it and paints).
+  double bareSelect = 1e18;
+  for (int k = 0; k < 5; ++k) {
+    TreeView_DeleteAllItems(g_bare);
+    HTREEITEM root = BareRoot();
+    BareFill(root, static_cast<int>(lines.size()));
+    TreeView_SelectItem(g_bare, root);
+    Pump();
+    HTREEITEM heading = TreeView_GetChild(g_bare, TreeView_GetChild(g_bare, root));
+    const double t0 = NowMs();
+    TreeView_SelectItem(g_bare, heading);
+    Pump();
+    const double t = NowMs() - t0;
+    if (t < bareSelect) bareSelect = t;
+  }
+  TreeView_DeleteAllItems(g_bare);
+  Pump();
   std::printf("\nthe viewer's own time per step, 20 headings (best of 5), beside one message to the bare control "
               "and a pass over the messages (%.3f ms):\n",
               bareBest);
   for (int i = 0; i < 5; ++i) std::printf("  %-20s %8.3f ms\n", names[i], best[i]);
+  std::printf("  (the bare control selecting the same heading among the same items: %.3f ms)\n", bareSelect);
   // The same steps once more, traced (not timed).
   std::map<std::string, int> trace[5];
   HHOOK sent = SetWindowsHookExA(WH_CALLWNDPROC, TraceSent, nullptr, GetCurrentThreadId());

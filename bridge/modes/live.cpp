@@ -2,9 +2,11 @@
 // step with it. It looks at cheap signs of change (the caret, the last line
 // and where it starts), as often as their cost to TeraPad allows
 // (common/live_budget.h) or at once when TeraPad announces a change
-// (live_watch.h); only when one of them changed does it read the text, and
-// only when the heading lines or the heading at the caret changed does it
-// talk to the viewer.
+// (live_watch.h). A caret that moved over an unchanged text is followed from
+// the last copy of the text, without asking TeraPad more; only a text whose
+// signs changed is read again (while the writer types, spaced so that the
+// looks keep their share of the time), and only when the heading lines or
+// the heading at the caret changed does it talk to the viewer.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "bridge/modes/outline_transfer.h"
 #include "bridge/terapad/dde_client.h"
 #include "bridge/terapad/terapad.h"
+#include "bridge/terapad/text_search.h"
 #include "common/heading_list.h"
 #include "common/link_extensions.h"
 #include "common/link_names.h"
@@ -52,9 +55,10 @@ struct Signs {
   LRESULT lastLine = -1;
   LRESULT lastLineStart = -1;
   LRESULT length = -1;       // bytes of text, as last measured
-  bool operator==(const Signs& o) const {
-    return caret == o.caret && lastLine == o.lastLine && lastLineStart == o.lastLineStart && length == o.length;
+  bool SameText(const Signs& o) const {
+    return lastLine == o.lastLine && lastLineStart == o.lastLineStart && length == o.length;
   }
+  bool operator==(const Signs& o) const { return caret == o.caret && SameText(o); }
 };
 
 // A TeraPad that hangs must not hang the bridge with it: a look that gets no
@@ -100,6 +104,8 @@ class CLiveSession {
   // Tells the viewer that live mode ended for this file, if it was told
   // that it began.
   void AnnounceEnd();
+  // A change was seen and its read waits for the gap after the last one.
+  bool ReadWaits() const { return m_readWaits; }
   // The length of the text last read.
   size_t TextBytes() const { return m_text.size(); }
   // Pulsed by the viewer when its heading syntax or rules may have changed.
@@ -108,6 +114,13 @@ class CLiveSession {
  private:
   void AnnounceStart(CDdeClient& client);
   bool SendToViewer(HeadingList& list, std::string& path, int caretLine, bool transfer);
+  // Reads the text the look's signs were seen with, and sends what changed.
+  bool Read(Signs signs);
+  // The caret moved and the text did not: its heading selected.
+  void FollowCaret(DWORD caret);
+  // The heading path at the caret offset from the copy, its lines and its
+  // outline; false when the copy's lines are not known to be the pane's.
+  bool CaretPathFromCopy(const HeadingList& outline, DWORD caret, std::string* path, size_t* line);
   std::string CurrentFileName() const;
   std::string PathAtCaret(int caretLine);
 
@@ -119,7 +132,16 @@ class CLiveSession {
   bool m_syntaxChanged = false;  // asked again at the next exchange
   bool m_sent = false;       // the outline has reached the viewer once
   bool m_announced = false;  // the viewer shows that live mode runs
-  Signs m_signs;             // what the last read was made for
+  Signs m_signs;             // what the last read was made for, the caret as last followed
+  Signs m_looked;            // what the last look saw
+  LineBreaks m_rule{true, true};  // how the pane ends lines in the copy
+  LineIndex m_lines;         // the copy's lines under that rule
+  bool m_linesMatch = false; // ... and they are the pane's
+  bool m_unverified = false; // the caret moved since the last read
+  double m_caretMovedAt = 0;
+  double m_readEnd = 0;      // NowMs() when the last read ended
+  double m_readMs = 0;       // what it took, its exchange with the viewer included
+  bool m_readWaits = false;
   unsigned m_looks = 0;
   HeadingList m_list;        // what the viewer shows
   std::string m_path;        // the heading path the viewer has selected
@@ -135,29 +157,103 @@ bool CLiveSession::Poll(double* lookMs) {
   const bool answered = LookAt(m_accessor.EditorPane(), measure, &signs);
   *lookMs = NowMs() - lookStart;
   if (!answered) return true;
-  if (m_sent && signs == m_signs && !m_syntaxChanged) {
-    // Lengths held back by the once-a-second bound go out now; a viewer
-    // that refuses them gets a whole rebuild.
-    if (m_lengths.Due() && !m_lengths.SendIfChanged(m_syntax, m_text, m_fileId)) m_sent = false;
+  const bool atRest = signs == m_looked;
+  m_looked = signs;
+  const double now = NowMs();
+  if (m_sent && !m_syntaxChanged && signs.SameText(m_signs)) {
+    if (signs.caret != m_signs.caret) {
+      // The copy is still the text: the caret alone is followed, from it.
+      FollowCaret(signs.caret);
+      m_caretMovedAt = now;
+      m_unverified = true;
+      return true;
+    }
+    // Typing over text (overwrite) moves the caret and keeps every other
+    // sign: once the caret has come to rest, one read makes sure.
+    if (!m_unverified || !atRest || now - m_caretMovedAt < LIVE_VERIFY_REST_MS) {
+      // Lengths held back by the once-a-second bound go out now; a viewer
+      // that refuses them gets a whole rebuild.
+      if (m_lengths.Due() && !m_lengths.SendIfChanged(m_syntax, m_text, m_fileId)) m_sent = false;
+      return true;
+    }
+  } else if (m_sent && !m_syntaxChanged && now - m_readEnd < NextReadGapMs(m_readMs)) {
+    // The writer is typing: reads are spaced so that the looks, and the caret
+    // they follow, get their share of the time.
+    m_readWaits = true;
     return true;
   }
+  m_readWaits = false;
+  const bool read = Read(signs);
+  m_readEnd = NowMs();
+  m_readMs = m_readEnd - now;
+  return read;
+}
 
+bool CLiveSession::CaretPathFromCopy(const HeadingList& outline, DWORD caret, std::string* path, size_t* line) {
+  if (!m_linesMatch) return false;
+  *line = m_lines.LineOf(caret);
+  if (!m_haveSyntax ||
+      !CopyHeadingPath(m_syntax, m_text.data(), m_text.size(), m_rule, m_lines, outline, *line, *path))
+    path->clear();
+  return true;
+}
+
+void CLiveSession::FollowCaret(DWORD caret) {
+  if (!g_followUpSelection) {
+    m_signs.caret = caret;
+    return;
+  }
+  std::string path;
+  size_t line = 0;
+  if (!CaretPathFromCopy(m_list, caret, &path, &line)) {
+    // The pane cuts the copy otherwise: its own lines are asked, as "/jm"
+    // asks them.
+    LRESULT caretLine = 0;
+    if (!Ask(m_accessor.EditorPane(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0, &caretLine)) return;
+    path = m_haveSyntax ? PathAtCaret(static_cast<int>(caretLine)) : std::string();
+  }
+  // A viewer that did not take the selection gets it at the next look.
+  if (path != m_path && !SendToViewer(m_list, path, static_cast<int>(line), false)) return;
+  m_signs.caret = caret;
+}
+
+bool CLiveSession::Read(Signs signs) {
   bool tooLong = false;
   if (!m_accessor.ReadTextUntouched(m_text, &tooLong)) {
+    m_linesMatch = false;
+    m_text.clear();
     if (!tooLong) return true;  // changing under the read: again at the next look
     ShowBridgeMessage(MSG_NEEDS_073, CAPTION_ERROR);
     return false;
   }
+  m_unverified = false;
   HeadingList list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
   const bool transfer = !m_sent || !m_haveSyntax || m_syntaxChanged || !SameOutline(list, m_list);
+  // The copy's lines are the pane's when its last line is where the look
+  // just found the pane's: the caret's line and heading are then found in
+  // the copy, now and at every caret move until the next read, without a
+  // message to TeraPad.
+  m_rule = LearnLoneBreaks(m_accessor.EditorPane(), m_text.data(), m_text.size());
+  m_lines.Build(m_text.data(), m_text.size(), m_rule);
+  m_linesMatch = m_lines.Lines() == static_cast<size_t>(signs.lastLine) + 1 &&
+                 static_cast<LRESULT>(m_lines.Begin(m_lines.Lines() - 1)) == signs.lastLineStart;
   // The caret's line as "/jm" asks it: the heading chosen is the one "/jm"
   // would choose on this text.
-  LRESULT caretLine = 0;
-  if (!Ask(m_accessor.EditorPane(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0, &caretLine)) return true;
-  std::string path = m_haveSyntax ? PathAtCaret(static_cast<int>(caretLine)) : std::string();
+  std::string path;
+  size_t line = 0;
+  if (!CaretPathFromCopy(list, signs.caret, &path, &line)) {
+    LRESULT caretLine = 0;
+    if (!Ask(m_accessor.EditorPane(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0, &caretLine)) return true;
+    line = static_cast<size_t>(caretLine);
+    path = m_haveSyntax ? PathAtCaret(static_cast<int>(caretLine)) : std::string();
+  }
   // With "/nj" the outline alone is kept in step, as "/rj /nj" sends it.
   if (transfer || (g_followUpSelection && path != m_path)) {
-    if (!SendToViewer(list, path, static_cast<int>(caretLine), transfer)) return true;  // kept for the next look
+    if (!SendToViewer(list, path, static_cast<int>(line), transfer)) {
+      // Kept for the next look; the copy is not what the viewer shows.
+      m_linesMatch = false;
+      return true;
+    }
   }
   m_list.swap(list);
   signs.length = static_cast<LRESULT>(m_text.size());
@@ -226,7 +322,12 @@ bool CLiveSession::SendToViewer(HeadingList& list, std::string& path, int caretL
     if (newSyntax) {
       document.readAfterStart = [&](OutlineDocument&) {
         list = SyntaxOutline(m_syntax, m_text.data(), m_text.size());
-        path = PathAtCaret(caretLine);
+        if (!m_linesMatch) {
+          path = PathAtCaret(caretLine);
+        } else if (caretLine < 0 || !CopyHeadingPath(m_syntax, m_text.data(), m_text.size(), m_rule, m_lines, list,
+                                                     static_cast<size_t>(caretLine), path)) {
+          path.clear();
+        }
       };
     }
     if (ViewerExtensions(client) & EXT_LIVE) document.beforeNameItem = ITEM_LIVERESET;
@@ -279,7 +380,11 @@ void FollowTeraPad(CLiveSession& session, CLiveWatch& watch) {
     costs.Note(lookMs);
     const double cost = costs.Estimate();
     const size_t text = session.TextBytes();
-    const int wake = watch.WaitForLook(NextLookDelayMs(cost, false, text), NextLookDelayMs(cost, true, text));
+    const unsigned working = NextLookDelayMs(cost, true, text);
+    // A read that waits comes at the working pace even once the writer has
+    // stopped.
+    const unsigned idle = session.ReadWaits() ? working : NextLookDelayMs(cost, false, text);
+    const int wake = watch.WaitForLook(idle, working);
     if (wake != CLiveWatch::WAKE_LOOK && wake < CLiveWatch::WAKE_EVENT) return;
   }
 }

@@ -10,14 +10,26 @@ namespace {
 // while a look waits: none of it asks TeraPad anything, and each wake-up
 // costs the bridge and the wineserver a little.
 const DWORD CHECK_MS = 500;
+// While TeraPad is in front the writer may start typing at any moment, and
+// the caret is to be followed within a fraction of a second of that: the
+// writer's input is checked this often then.
+const DWORD FRONT_CHECK_MS = 100;
 
 // Win events come to this thread's message queue (out of context); one
 // watch runs per bridge.
 CLiveWatch* g_watch = nullptr;
 
+// Input came a moment ago (anywhere: GetLastInputInfo costs nothing to ask).
+bool InputRecent() {
+  LASTINPUTINFO input = {};
+  input.cbSize = sizeof input;
+  if (!GetLastInputInfo(&input)) return false;
+  return GetTickCount() - input.dwTime < LIVE_INPUT_RECENT_MS;
+}
+
 }  // namespace
 
-CLiveWatch::CLiveWatch(HWND teraPadMain, HANDLE stop) : m_main(teraPadMain) {
+CLiveWatch::CLiveWatch(HWND teraPadMain, HANDLE stop) : m_main(teraPadMain), m_checkedAt(GetTickCount()) {
   m_handles[m_handleCount++] = stop;
   g_watch = this;
   DWORD process = 0;
@@ -56,21 +68,20 @@ void CALLBACK CLiveWatch::OnWinEvent(HWINEVENTHOOK, DWORD event, HWND wnd, LONG 
   ++watch->m_announced;
 }
 
-bool CLiveWatch::WriterWorking() const {
+bool CLiveWatch::InFront() const {
   HWND front = GetForegroundWindow();
-  if (!front || (front != m_main && GetAncestor(front, GA_ROOTOWNER) != m_main)) return false;
-  LASTINPUTINFO input = {};
-  input.cbSize = sizeof input;
-  if (!GetLastInputInfo(&input)) return false;
-  return GetTickCount() - input.dwTime < LIVE_INPUT_RECENT_MS;
+  return front && (front == m_main || GetAncestor(front, GA_ROOTOWNER) == m_main);
 }
+
+bool CLiveWatch::WriterWorking() const { return InFront() && InputRecent(); }
 
 int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
   const DWORD begin = GetTickCount();
   // An announcement that came during the look just made may be of a change
   // after it: it is kept, and brings the next look early.
   PumpPendingMessages();
-  bool working = WriterWorking();
+  bool front = InFront();
+  bool working = front && InputRecent();
   for (;;) {
     const DWORD pause = m_changed || working ? workingPauseMs : idlePauseMs;
     const DWORD spent = GetTickCount() - begin;
@@ -78,13 +89,20 @@ int CLiveWatch::WaitForLook(DWORD idlePauseMs, DWORD workingPauseMs) {
       m_changed = false;
       return WAKE_LOOK;
     }
-    const DWORD wait = pause - spent < CHECK_MS ? pause - spent : CHECK_MS;
+    const DWORD check = front ? FRONT_CHECK_MS : CHECK_MS;
+    const DWORD wait = pause - spent < check ? pause - spent : check;
     const DWORD r = MsgWaitForMultipleObjects(static_cast<DWORD>(m_handleCount), m_handles, FALSE, wait, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return WAKE_STOP;
     if (r > WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount))
       return WAKE_EVENT + static_cast<int>(r - WAIT_OBJECT_0 - 1);
     if (r == WAIT_OBJECT_0 + static_cast<DWORD>(m_handleCount)) PumpPendingMessages();
-    if (!IsWindow(m_main) || !ViewerWindowExists()) return WAKE_GONE;
-    working = WriterWorking();
+    // Pauses shorter than the check end before it: when it was made last
+    // counts across them.
+    if (GetTickCount() - m_checkedAt >= CHECK_MS) {
+      if (!IsWindow(m_main) || !ViewerWindowExists()) return WAKE_GONE;
+      m_checkedAt = GetTickCount();
+    }
+    front = InFront();
+    working = front && InputRecent();
   }
 }

@@ -33,6 +33,8 @@ class CLiveWatch {
   // TeraPad's window is in front and input came a moment ago: what the
   // foreground window and GetLastInputInfo tell, at no cost to TeraPad.
   bool WriterWorking() const;
+  // TeraPad's window (or one it owns) is the foreground window.
+  bool InFront() const;
   // Win events TeraPad announced since the watch began (the hook fires).
   unsigned long Announced() const { return m_announced; }
 
@@ -45,6 +47,7 @@ class CLiveWatch {
   HANDLE m_handles[MAX_HANDLES] = {};
   int m_handleCount = 0;
   HWINEVENTHOOK m_hook = nullptr;
+  DWORD m_checkedAt;  // GetTickCount() when the window and the viewer were last seen
   bool m_changed = false;
   unsigned long m_announced = 0;
 };

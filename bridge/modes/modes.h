@@ -5,7 +5,9 @@
 #include <string>
 
 #include "bridge/modes/command_line.h"
+#include "common/heading_list.h"
 #include "common/heading_syntax.h"
+#include "common/line_index.h"
 
 class CDdeClient;
 class cls_TeraPad;
@@ -53,6 +55,12 @@ void SelectCurrentHeading(cls_TeraPad& accessor);
 // when there is no heading at or above the caret line.
 bool CurrentHeadingPath(cls_TeraPad& accessor, const HeadingSyntax& syntax, const char* text, size_t length,
                         bool wholeText, int caretLine, std::string& path);
+// The same path for the copy's line caretLine, found in the copy alone (no
+// message to TeraPad), for a caller that has checked that the pane cuts the
+// copy into the lines of `lines` (built under rule); outline: the copy's
+// headings as they are sent, which the heading rules climb.
+bool CopyHeadingPath(const HeadingSyntax& syntax, const char* text, size_t length, LineBreaks rule,
+                     const LineIndex& lines, const HeadingList& outline, size_t caretLine, std::string& path);
 void HandleViewerRequest();
 // "/lv": stays with the TeraPad window and keeps the viewer in step with it
 // until the same command is given again, the window closes or the viewer ends.

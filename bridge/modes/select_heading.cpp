@@ -85,6 +85,20 @@ bool CurrentHeadingPath(cls_TeraPad& accessor, const HeadingSyntax& syntax, cons
   return ClimbHeadings(search, syntax, [](const CSearch&) { return true; }, path) == Climb::kFound;
 }
 
+bool CopyHeadingPath(const HeadingSyntax& syntax, const char* text, size_t length, LineBreaks rule,
+                     const LineIndex& lines, const HeadingList& outline, size_t caretLine, std::string& path) {
+  path.clear();
+  if (!text || caretLine >= lines.Lines()) return false;
+  // As RuleHeadingPath: the headings that start before the line after the
+  // caret's (past the last line, every one).
+  if (RulesOn(syntax)) {
+    const size_t bound = caretLine + 1 < lines.Lines() ? lines.Begin(caretLine + 1) : length + 1;
+    return OutlinePathAbove(outline, bound, path);
+  }
+  CTextSearch search(text, length, rule, caretLine, lines.Begin(caretLine));
+  return ClimbHeadings(search, syntax, [](const CTextSearch&) { return true; }, path) == Climb::kFound;
+}
+
 void SelectCurrentHeading(cls_TeraPad& accessor) {
   CDdeClient& client = ViewerClient();
   client.Connect();

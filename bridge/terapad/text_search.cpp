@@ -25,14 +25,20 @@ bool PaneLineStartsAt(HWND pane, size_t line, size_t begin) {
   return index >= 0 && static_cast<size_t>(index) == begin;
 }
 
-bool LearnPaneLines(HWND pane, const char* text, size_t len, bool wholeText, int caretLine, LineBreaks* rule,
-                    size_t* caretBegin) {
-  if (!pane || !text || caretLine < 0 || !rule || !caretBegin) return false;
+LineBreaks LearnLoneBreaks(HWND pane, const char* text, size_t len) {
   // Where the text holds no lone break of a kind, every rule cuts it alike.
   const size_t lf = FindLoneBreak(text, len, 0, '\n');
   const size_t cr = FindLoneBreak(text, len, 0, '\r');
-  rule->loneLf = lf == TEXT_NPOS || PaneBreaksAt(pane, lf);
-  rule->loneCr = cr == TEXT_NPOS || PaneBreaksAt(pane, cr);
+  LineBreaks rule;
+  rule.loneLf = lf == TEXT_NPOS || PaneBreaksAt(pane, lf);
+  rule.loneCr = cr == TEXT_NPOS || PaneBreaksAt(pane, cr);
+  return rule;
+}
+
+bool LearnPaneLines(HWND pane, const char* text, size_t len, bool wholeText, int caretLine, LineBreaks* rule,
+                    size_t* caretBegin) {
+  if (!pane || !text || caretLine < 0 || !rule || !caretBegin) return false;
+  *rule = LearnLoneBreaks(pane, text, len);
 
   const size_t line = static_cast<size_t>(caretLine);
   const size_t begin = LineStartOf(text, len, *rule, line);

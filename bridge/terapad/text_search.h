@@ -17,6 +17,11 @@
 bool LearnPaneLines(HWND pane, const char* text, size_t len, bool wholeText, int caretLine, LineBreaks* rule,
                     size_t* caretBegin);
 
+// How the pane ends lines at lone LFs and lone CRs, asked at the first of
+// each in the copy (two messages per kind that the copy holds; none for a
+// text of CR LF breaks alone).
+LineBreaks LearnLoneBreaks(HWND pane, const char* text, size_t len);
+
 // True when the pane's line `line` starts at offset begin.
 bool PaneLineStartsAt(HWND pane, size_t line, size_t begin);
 

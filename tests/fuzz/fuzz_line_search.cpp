@@ -1,5 +1,6 @@
 // The upward search over a copy agrees with a search over the lines cut out
-// beforehand, under every rule of line breaks, and never reads past the text.
+// beforehand, under every rule of line breaks, and never reads past the text;
+// so does the index of line starts.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/line_index.h"
 #include "common/line_search.h"
 #include "common/text_rules.h"
 
@@ -47,6 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i && PreviousLineStart(exact, len, rule, starts[i]) != starts[i - 1]) abort();
   }
   if (LineStartOf(exact, len, rule, starts.size()) != TEXT_NPOS) abort();
+
+  // The index: the same starts, and every offset on its own line.
+  LineIndex index;
+  index.Build(exact, len, rule);
+  if (index.Lines() != starts.size()) abort();
+  for (size_t i = 0; i < starts.size(); ++i) {
+    if (index.Begin(i) != starts[i]) abort();
+  }
+  if (index.Begin(starts.size()) != len) abort();
+  size_t want = 0;
+  for (size_t pos = 0; pos <= len + 1; ++pos) {
+    while (want + 1 < starts.size() && starts[want + 1] <= pos) ++want;
+    if (index.LineOf(pos) != want) abort();
+  }
 
   // Lone breaks against a byte-by-byte reference, on the exactly sized copy.
   for (const char which : {'\n', '\r'}) {

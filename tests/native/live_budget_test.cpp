@@ -17,16 +17,16 @@ TEST(LiveBudget, PauseKeepsTheEditorsShareWithinItsBudget) {
   const Case cases[] = {
       // An editor that answers from an index: the floor of each mode.
       {0.0, false, 4 * MB, LIVE_IDLE_MIN_MS},
-      {1.2, false, 4 * MB, LIVE_IDLE_MIN_MS},
+      {0.9, false, 4 * MB, LIVE_IDLE_MIN_MS},
       {0.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
       {20.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
       // A standard edit control at 4 MB (three walks of about 4 ms), and a
       // look slowed by other work, held at 1 s per megabyte.
-      {12.0, false, 4 * MB, 2388},
+      {12.0, false, 4 * MB, 2988},
       {60.0, false, 4 * MB, 4000},
       {24.0, true, 4 * MB, LIVE_WORKING_MIN_MS},
       // At 20 MB; a dearer look is capped, so that a reload is still seen.
-      {90.0, false, 20 * MB, 17910},
+      {70.0, false, 20 * MB, 17430},
       {150.0, false, 20 * MB, LIVE_IDLE_MAX_MS},
       {150.0, true, 20 * MB, 150},
       {600.0, true, 20 * MB, 600},
@@ -66,6 +66,27 @@ TEST(LiveBudget, CostEstimateIsTheLeastOfTheLastLooks) {
   EXPECT_EQ(costs.Estimate(), 150.0);
   costs.Note(-1);  // a clock that went back counts as nothing
   EXPECT_EQ(costs.Estimate(), 0.0);
+}
+
+TEST(LiveBudget, ReadsWhileTypingTakeAtMostTheWorkingShare) {
+  struct Case {
+    double readMs;
+    unsigned gap;
+  };
+  const Case cases[] = {
+      {0.0, LIVE_READ_GAP_MIN_MS},    // a short text: the floor
+      {120.0, LIVE_READ_GAP_MIN_MS},
+      {700.0, 700},                   // 20 MB with a transfer: half the time
+      {1500.0, 1500},
+      {100000.0, LIVE_IDLE_MAX_MS},   // a read slowed by a hung editor does not stop reading
+      {-3.0, LIVE_READ_GAP_MIN_MS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readMs);
+    const unsigned gap = NextReadGapMs(c.readMs);
+    EXPECT_EQ(gap, c.gap);
+    if (c.readMs > 0 && gap < LIVE_IDLE_MAX_MS) EXPECT_LE(c.readMs / (c.readMs + gap), LIVE_WORKING_SHARE + 1e-9);
+  }
 }
 
 }  // namespace

@@ -68,9 +68,10 @@ void DeleteGhostFiles();
 // Tree actions behind the private tree messages.
 void CollapseSubtree(HTREEITEM first);
 void ExpandToDepth(HTREEITEM first, int depth);
-// freshFile: nothing below the file is expanded (no walk needed to collapse it).
-HTREEITEM CollapseFile(bool freshFile = false);
+HTREEITEM CollapseFile();
 void ExpandAll();
+// freshFile: the selected file was just filled, so it and everything below
+// it is collapsed (nothing to collapse).
 void ExpandRank(int depth, bool freshFile = false);
 void RebuildExpand(int depth);
 // The depth of the next expansion by rank when it is deeper than asked

@@ -124,15 +124,12 @@ void ExpandToDepth(HTREEITEM first, int depth) {
   }
 }
 
-HTREEITEM CollapseFile(bool freshFile) {
+HTREEITEM CollapseFile() {
   HTREEITEM file = SelectedFile();
   if (!file) return nullptr;
   RedrawHold hold(g_hTree);
   TreeView_Expand(g_hTree, file, TVE_COLLAPSE);
-  // A file just filled holds only items inserted collapsed: walking them all
-  // (under Wine every message pays a scan over every item) would clear
-  // nothing.
-  if (!freshFile) CollapseSubtree(TreeView_GetChild(g_hTree, file));
+  CollapseSubtree(TreeView_GetChild(g_hTree, file));
   return file;
 }
 
@@ -154,10 +151,11 @@ int OneShotExpandRank() { return g_oneShotExpandRank; }
 void ExpandRank(int depth, bool freshFile) {
   if (freshFile) {
     // A file just filled is collapsed with everything below it: nothing to
-    // collapse, and at depth 0 nothing to do. Below its collapsed node
-    // nothing is shown, so depth 1 opens one item (the control lays out the
-    // rows once, as the end of a hold would); only deeper ones open items
-    // one by one and hold the drawing for it.
+    // collapse (a walk over its items, each message paying a scan over every
+    // item under Wine, would clear nothing), and at depth 0 nothing to do.
+    // Below its collapsed node nothing is shown, so depth 1 opens one item
+    // (the control lays out the rows once, as the end of a hold would); only
+    // deeper ones open items one by one and hold the drawing for it.
     HTREEITEM file = SelectedFile();
     const int oneShot = g_oneShotExpandRank;
     g_oneShotExpandRank = -1;
@@ -173,7 +171,7 @@ void ExpandRank(int depth, bool freshFile) {
     return;
   }
   RedrawHold hold(g_hTree);
-  HTREEITEM file = CollapseFile(freshFile);
+  HTREEITEM file = CollapseFile();
   const int oneShot = g_oneShotExpandRank;
   g_oneShotExpandRank = -1;
   if (!file || oneShot == 0 || depth == 0) return;

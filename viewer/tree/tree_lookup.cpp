@@ -36,9 +36,13 @@ HTREEITEM FindChildHeading(HWND tree, HTREEITEM parent, const char* line) {
   if (!line || line[0] == '\0') return FirstDummyChild(tree, parent);
   char text[ITEM_TEXT_SIZE];
   SplitHeadingLine(line, strlen(g_settings.headingString), g_settings.rankChar[0], text, sizeof text);
+  // One read a sibling for its mark and text: under Wine every message that
+  // names an item pays a scan over all items.
+  TreeItem read;
   for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c)) {
-    if (IsDummyHeading(tree, c)) continue;
-    if (ItemTextEquals(tree, c, text)) return c;
+    ReadTreeItem(tree, c, ITEM_TEXT | ITEM_DATA, &read);
+    if (read.IsDummy()) continue;
+    if (strcmp(read.text, text) == 0) return c;
   }
   return nullptr;
 }

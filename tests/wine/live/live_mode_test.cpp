@@ -102,10 +102,11 @@ class LiveMode : public e2e::ViewerSuite {
   std::string Selected() const { return e2e::SelectedText(tree()); }
 
   // The double on a document of its own, with the test's mirror of its text.
-  ::testing::AssertionResult StartDouble(const char* program, const std::string& name, const std::string& text) {
+  ::testing::AssertionResult StartDouble(const char* program, const std::string& name, const std::string& text,
+                                         const std::string& options = "") {
     const std::string file = docs_.File(name);
     if (!e2e::WriteFileBytes(file, text)) return ::testing::AssertionFailure() << "cannot write " << file;
-    if (!tp_.Start(program, "\"/doc:" + file + "\"")) return ::testing::AssertionFailure() << tp_.error();
+    if (!tp_.Start(program, options + " \"/doc:" + file + "\"")) return ::testing::AssertionFailure() << tp_.error();
     text_ = text;
     tp_.Query(TPD_Q_RESET);
     return ::testing::AssertionSuccess();
@@ -596,6 +597,64 @@ TEST_F(LiveMode, EditInTheLastLineThatLeavesTheCaretIsSeenByTheLengthLook) {
   tp_.Query(TPD_Q_TAKE_SNAPSHOT);
   // Twenty looks at most, a quarter of a second apart, and the usual bound.
   EXPECT_TRUE(WaitFor("  終です\n", "終です", 20 * 250 + kChangeMs));
+  ExpectDocumentUntouched();
+  StopBySecondRun(live);
+}
+
+// A TeraPad that announces its edits as win events (as a standard edit with
+// the system caret does on Windows) is looked at as soon as it announces one,
+// not when the budget's pause ends. The document is long and every pane
+// query walks it, so that with the writer elsewhere (the viewer in front, no
+// input) the looks are seconds apart; a change made just after one look is
+// in the viewer within half that spacing.
+TEST_F(LiveMode, AnnouncedChangeIsLookedAtBeforeThePauseEnds) {
+  std::string text = Lines({"//.一", "本文"});
+  while (text.size() < (6u << 20)) text += "　長い原稿の本文が続きます。まだ続きます。\r\n";
+  text += "//.終\r\n";
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, text, "/editcost /announce"));
+  Caret(text.size());
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n  終\n", "終", kStartMs));
+  SetForegroundWindow(viewer_->mainWindow());
+  ASSERT_TRUE(sktest::WaitUntil([&] { return GetForegroundWindow() == viewer_->mainWindow(); }, 5000))
+      << Describe(GetForegroundWindow());
+
+  // The moment of the next look (each asks where the last line starts).
+  auto nextLook = [&](DWORD limitMs) {
+    const long looks = tp_.Query(TPD_Q_LINEINDEX);
+    return sktest::WaitUntil([&] { return tp_.Query(TPD_Q_LINEINDEX) > looks; }, limitMs) ? GetTickCount() : 0;
+  };
+  // The pace without announcements: two looks apart, after one has passed
+  // (the first outline's looks come at the working pace).
+  ASSERT_NE(nextLook(30000), 0u);
+  const DWORD first = nextLook(30000);
+  ASSERT_NE(first, 0u);
+  const DWORD second = nextLook(30000);
+  ASSERT_NE(second, 0u);
+  const DWORD spacing = second - first;
+  ASSERT_GE(spacing, 2000u) << "the looks are not far enough apart to tell an early one";
+
+  // Just after a look: unannounced, the change would wait a whole spacing.
+  ASSERT_NE(nextLook(30000), 0u);
+  Edit(0, 0, "//.早\r\n");  // the caret after it, in 一
+  EXPECT_TRUE(WaitFor("  早\n  一\n  終\n", "一", spacing / 2)) << "looks " << spacing << " ms apart";
+  ExpectDocumentUntouched();
+  StopBySecondRun(live);
+}
+
+// Typing over text keeps the length and every line where it was: only the
+// caret moves, which live mode follows from its last copy of the text. Once
+// the caret rests, one read finds what was typed over.
+TEST_F(LiveMode, HeadingTypedOverInPlaceIsSeenOnceTheCaretRests) {
+  ASSERT_TRUE(StartDouble(tpdouble::kDouble073, name_, Lines(kDoc)));
+  Caret(Offset("本文一"));
+  LiveBridge live;
+  ASSERT_TRUE(live.Start("/lv " + WindowOption(tp_.mainWindow())));
+  ASSERT_TRUE(WaitFor("  一\n    二\n  三\n", "一", kStartMs));
+  const size_t two = Offset("//..二") + std::string("//..").size();
+  Edit(two, two + std::string("二").size(), "弐");  // the same two bytes; the caret after them
+  EXPECT_TRUE(WaitFor("  一\n    弐\n  三\n", "弐", kChangeMs));
   ExpectDocumentUntouched();
   StopBySecondRun(live);
 }

@@ -196,6 +196,39 @@ TEST_F(ShellWindow, StatusLineAndItsTipShowTheSameText) {
   EXPECT_EQ(strlen(g_statusText), 254u);
 }
 
+WNDPROC g_statusProc;
+long g_statusSets;
+
+LRESULT CALLBACK CountingStatusProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == SB_SETTEXTA) ++g_statusSets;
+  return CallWindowProcA(g_statusProc, wnd, msg, wParam, lParam);
+}
+
+// The bar repaints on every text it is given: the same text again (a rebuild
+// clears an empty line at its end) is not given it, another one is.
+TEST_F(ShellWindow, StatusLineIsGivenOnlyATextThatChangesIt) {
+  SetStatusText("x");
+  g_statusProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(g_hStatus, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingStatusProc)));
+  const std::string longText(300, 'y');
+  const struct {
+    const char* text;
+    long given;
+  } steps[] = {{"再構成中", 1}, {"再構成中", 0}, {"", 1}, {"", 0}, {"警告：x", 1}, {longText.c_str(), 1},
+               {longText.c_str(), 0}, {"", 1}};
+  for (const auto& step : steps) {
+    g_statusSets = 0;
+    SetStatusText(step.text);
+    EXPECT_EQ(g_statusSets, step.given) << step.text;
+    EXPECT_EQ(std::string(g_statusText), std::string(step.text).substr(0, 255));
+    char shown[512] = "";
+    SendMessageA(g_hStatus, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(shown));  // Wine: simple text at 0
+    if (shown[0] == '\0') SendMessageA(g_hStatus, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(std::string(shown), std::string(step.text).substr(0, 255));
+  }
+  SetWindowLongPtrA(g_hStatus, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_statusProc));
+}
+
 TEST_F(ShellWindow, TreeFillsTheSpaceBetweenToolbarAndStatusLine) {
   for (SIZE size : {SIZE{200, 300}, SIZE{480, 640}, SIZE{150, 300}}) {
     SetWindowPos(main_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
