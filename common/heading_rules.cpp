@@ -442,15 +442,27 @@ size_t LineEnd(const char* text, size_t len, size_t from) {
 std::string NextLineOpening(const char* text, size_t len, size_t from) {
   size_t pos = from;
   while (pos < len) {
-    size_t e = LineEnd(text, len, pos);
+    // Twenty characters and an indent lie in the line's first bytes: its end
+    // is looked for there first, and further only when they are all spaces.
+    const size_t near = len - pos > 64 ? pos + 64 : len;
+    size_t e = LineEnd(text, near, pos);
+    if (e == near && SkipSpaces(text + pos, e - pos, 0) + pos + 2 * SCENE_TITLE_CHARACTERS + 1 >= near)
+      e = LineEnd(text, len, pos);
     const size_t b = SkipSpaces(text + pos, e - pos, 0) + pos;
     if (b < e) {
-      size_t i = b, chars = 0;
-      while (i < e && chars < SCENE_TITLE_CHARACTERS) {
-        i += CharLen(text, e, i);
+      // The characters as CharLen reads them, from a bit for each lead byte
+      // that another byte of the line follows (twenty characters take forty
+      // bytes at most), so that a step does not wait for the one before.
+      const size_t span = e - b < 2 * SCENE_TITLE_CHARACTERS ? e - b : 2 * SCENE_TITLE_CHARACTERS;
+      uint64_t leads = 0;
+      for (size_t k = 0; k < span; ++k) leads |= static_cast<uint64_t>(IsLead(static_cast<unsigned char>(text[b + k]))) << k;
+      if (b + span == e) leads &= ~(uint64_t{1} << (span - 1));  // the line's last byte takes no other
+      size_t k = 0, chars = 0;
+      while (k < span && chars < SCENE_TITLE_CHARACTERS) {
+        k += 1 + ((leads >> k) & 1);
         ++chars;
       }
-      return std::string(text + b, i - b);
+      return std::string(text + b, k);
     }
     if (e >= len) break;
     pos = (text[e] == '\r' && e + 1 < len && text[e + 1] == '\n') ? e + 2 : e + 1;
@@ -609,15 +621,16 @@ bool MayOpenHeadingAnnotation(const unsigned char* t, size_t len, size_t p) {
   return false;
 }
 
-// True when the bytes of lit stand anywhere in [from, to).
-bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit) {
+// True when the bytes of lit stand anywhere in [from, to). Looked for by
+// its byte at anchor: one that Japanese text holds less often than others.
+bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit, size_t anchor) {
   const size_t l = strlen(lit);
-  for (size_t i = from; i + l <= to;) {
-    const void* hit = memchr(s + i, lit[0], to - l + 1 - i);
+  for (size_t i = from + anchor; i + l - anchor <= to;) {
+    const void* hit = memchr(s + i, lit[anchor], to - (l - anchor) + 1 - i);
     if (!hit) return false;
-    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - s);
+    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - s) - anchor;
     if (memcmp(s + m, lit, l) == 0) return true;
-    i = m + 1;
+    i = m + anchor + 1;
   }
   return false;
 }
@@ -677,13 +690,14 @@ __attribute__((target("avx2"))) inline __m256i Member(__m256i x, __m256i lo, __m
 // The stops of chunks of 64 bytes from b on, each wholly inside the text with
 // a byte before it and one after it. A line's start is one only when its
 // first two bytes, or the two after a full-width space, pass the glance of
-// LineStartFilter::nibbles.
-__attribute__((target("avx2"))) void FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks, bool annotations,
-                                                   const uint8_t* nibbles, uint64_t* out) {
+// LineStartFilter::nibbles. Gives a bit for each chunk that holds a stop.
+__attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks,
+                                                       bool annotations, const uint8_t* nibbles, uint64_t* out) {
   const __m256i lo0 = NibbleTable(nibbles), hi0 = NibbleTable(nibbles + 16), lo1 = NibbleTable(nibbles + 32),
                 hi1 = NibbleTable(nibbles + 48);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i hash = _mm256_set1_epi8(annotations ? '\xff' : 0);
+  uint64_t nonzero = 0;
   for (size_t c = 0; c < chunks; ++c, b += 64) {
     _mm_prefetch(reinterpret_cast<const char*>(t + b) + kPrefetch, _MM_HINT_T0);
     uint64_t starts = 0, indent = 0, glance = 0, hashes = 0;
@@ -713,7 +727,9 @@ __attribute__((target("avx2"))) void FillStopsAvx2(const unsigned char* t, size_
     // next chunk for the last two places, which pass.
     const uint64_t after = glance >> 2 | uint64_t{3} << 62;
     out[c] = (starts & ((indent & after) | (~indent & glance))) | hashes;
+    nonzero |= static_cast<uint64_t>(out[c] != 0) << c;
   }
+  return nonzero;
 }
 
 #ifdef SK_RULES_AVX512
@@ -731,11 +747,12 @@ __attribute__((target("avx512bw"))) inline uint64_t Member512(__m512i x, __m512i
 }
 
 // As FillStopsAvx2, 64 bytes a vector.
-__attribute__((target("avx512bw"))) void FillStopsAvx512(const unsigned char* t, size_t b, size_t chunks,
-                                                         bool annotations, const uint8_t* nibbles, uint64_t* out) {
+__attribute__((target("avx512bw"))) uint64_t FillStopsAvx512(const unsigned char* t, size_t b, size_t chunks,
+                                                             bool annotations, const uint8_t* nibbles, uint64_t* out) {
   const __m512i lo0 = NibbleTable512(nibbles), hi0 = NibbleTable512(nibbles + 16),
                 lo1 = NibbleTable512(nibbles + 32), hi1 = NibbleTable512(nibbles + 48);
   const uint64_t hash = annotations ? ~uint64_t{0} : 0;
+  uint64_t nonzero = 0;
   for (size_t c = 0; c < chunks; ++c, b += 64) {
     const unsigned char* p = t + b;
     // The walk does more per byte than a search does: the memory is asked
@@ -751,7 +768,9 @@ __attribute__((target("avx512bw"))) void FillStopsAvx512(const unsigned char* t,
     const uint64_t hashes = hash & _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\x94')) &
                             _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\x81'));
     out[c] = (starts & ((indent & after) | (~indent & glance))) | hashes;
+    nonzero |= static_cast<uint64_t>(out[c] != 0) << c;
   }
+  return nonzero;
 }
 #endif
 #endif
@@ -814,18 +833,21 @@ class EventFinder {
     // Chunks with a byte before them and wholly inside the text by vector;
     // AVX2 reads one byte further.
     size_t c = 0;
-    if (at == 0) masks_[c++] = Bytewise(0);
+    nonzero_ = 0;
+    if (at == 0) Put(c++, Bytewise(0));
 #ifdef SK_RULES_AVX2
     if (width_ > 0) {
       size_t whole = n_ - at >= 1 ? (n_ - at - 1) / 64 : 0;
       if (whole > chunks_) whole = chunks_;
       if (whole > c) {
+        uint64_t filled;
 #ifdef SK_RULES_AVX512
         if (width_ > 1) {
-          FillStopsAvx512(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+          filled = FillStopsAvx512(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
         } else
 #endif
-          FillStopsAvx2(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+          filled = FillStopsAvx2(t_, at + 64 * c, whole - c, annotations_, nibbles_, masks_ + c);
+        nonzero_ |= filled << c;
         c = whole;
       }
     }
@@ -833,10 +855,13 @@ class EventFinder {
     size_t whole = (n_ - at) / 64;
     if (whole > chunks_) whole = chunks_;
     const __m128i hash = _mm_set1_epi8(annotations_ ? '\xff' : 0);
-    for (; c < whole; ++c) masks_[c] = ChunkStops(t_, at + 64 * c, hash);
-    for (; c < chunks_; ++c) masks_[c] = Bytewise(at + 64 * c);
-    nonzero_ = 0;
-    for (c = 0; c < chunks_; ++c) nonzero_ |= static_cast<uint64_t>(masks_[c] != 0) << c;
+    for (; c < whole; ++c) Put(c, ChunkStops(t_, at + 64 * c, hash));
+    for (; c < chunks_; ++c) Put(c, Bytewise(at + 64 * c));
+  }
+
+  void Put(size_t c, uint64_t stops) {
+    masks_[c] = stops;
+    nonzero_ |= static_cast<uint64_t>(stops != 0) << c;
   }
 
   uint64_t Bytewise(size_t b) const {
@@ -992,6 +1017,7 @@ class RuleScan {
       if ((h.kind = MatchSymbol(symbols_, s, n, &scene, &marks_)) != 0) {
         h.family = RULE_SYMBOL;
         if (scene) {
+          title_.reserve(marks_.size() + 2 + 2 * SCENE_TITLE_CHARACTERS);
           title_ = marks_;
           const std::string opening = NextLineOpening(text_, len_, next);
           if (!opening.empty()) {
@@ -1051,7 +1077,7 @@ std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const He
       // Every form of heading annotation holds 見出し after its ［＃: a line
       // without it after p (傍点 and the like) is passed over to its end.
       const size_t e = LineEnd(text, len, p);
-      if (!HoldsBytes(text, p + 1, e, kMidashi)) {
+      if (!HoldsBytes(text, p + 1, e, kMidashi, 3)) {  // 出's second byte
         events.Seek(e);
         continue;
       }

@@ -122,6 +122,27 @@ bool NextPathSegment(const char* path, size_t len, size_t* pos, size_t* segStart
   return true;
 }
 
+namespace {
+
+bool IsWindowsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+}  // namespace
+
+size_t FileNameStart(const char* path, size_t len) {
+  size_t start = 0;
+  size_t i = 0;
+  while (i < len) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(path[i]))) {
+      i += 2;
+      continue;
+    }
+    if (IsWindowsPathSeparator(path[i]) && i + 1 < len && path[i + 1] != '\\' && path[i + 1] != '/')
+      start = i + 1;
+    ++i;
+  }
+  return start;
+}
+
 bool IsDummySegment(const char* seg, size_t segLen) { return segLen == 1 && seg[0] == ' '; }
 
 size_t CharacterPrefix(const char* s, size_t len, size_t room) {

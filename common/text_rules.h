@@ -53,6 +53,13 @@ bool NextPathSegment(const char* path, size_t len, size_t* pos, size_t* segStart
 // The one-blank segment the viewer writes for a level without a heading line.
 bool IsDummySegment(const char* seg, size_t segLen);
 
+// Where the file name of a Windows path starts: just past its last '\\',
+// '/' or ':' that a further non-separator character follows, stepping over
+// double-byte characters (the trail byte of a character such as ソ is 0x5C).
+// A path ending in a separator keeps its last folder with that separator;
+// a path without one is a name already (0).
+size_t FileNameStart(const char* path, size_t len);
+
 // File-node text "name(ID_id)" into out (outSize >= 16). When it would not
 // fit, the name is shortened (never inside a double-byte character) so that
 // "(ID_" + id + ")" stays whole; an id that alone cannot fit is cut.

@@ -7,7 +7,8 @@
 #   the heading scan of 50 MB beside grep -c; the rebuild by what the tree
 #   shows beside the same rebuild collapsed; "/jm" and "/rj" on a
 #   20,000-line manuscript beside "/rj /nj", and "/rj /nj" of 10,000
-#   headings beside a bare client's one short DDE conversation; plus the
+#   headings beside a bare client's one short DDE conversation, and of a
+#   1,000-line manuscript beside that conversation plus one text read; plus the
 #   tree, link and TeraPad-access benchmarks; the heading rules' scan of
 #   50 MB beside the marker scan, and "/rj /nj" of a novel without markers
 #   beside the same novel marked; moving the first chapter of a
@@ -44,6 +45,7 @@ for n in 100 1000 10000; do
   run "rebuild end to end, $n headings" wine e2e_bench.exe "$rounds" "$n"
 done
 run "what a writer waits for: manuscript, 10,000 headings, TeraPad 0.72" wine speed_bench.exe 5
+run "a short manuscript beside a bare conversation and one text read" wine small_run_bench.exe 9
 run "viewer memory; jump and current-heading selection" wine suite_bench.exe 50 2000
 run "heading scan, 50 MB" "$BUILD/native/bench/native/bench_scan" 50
 run "section lengths, 50 MB" "$BUILD/native/bench/native/bench_section_lengths" 50
@@ -59,4 +61,4 @@ run "section move, 300,000-character novel" wine move_bench.exe 5
 
 echo
 echo "=== summary ==="
-grep -a -E '^rebuild of|^ *[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+$|^memory per heading|^a file of|^  the bare control|^a rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^[0-9]+ MB: marker scan|^[0-9]+ MB: bare walk|^rules median|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline|^move first chapter|^floor: "/rj|^ratio [0-9]' "$LOG"
+grep -a -E '^rebuild of|^ *[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+$|^memory per heading|^a file of|^  the bare control|^a rebuild of|^median:|^program start|^viewer memory|^current-heading|^  parts|^jump to|^heading scan|^[0-9]+ MB: marker scan|^[0-9]+ MB: bare walk|^rules median|^section lengths|^tools on|^ratio of the cost|^worst rebuild by what|^SearchUp|^the same search|^GetText|^in bulk|^manuscript median|^median of [0-9]+ rounds, 1000 lines|^10,000 headings median|^TeraPad 0.72|^live bridge idle|^edit to new outline|^move first chapter|^floor: "/rj|^ratio [0-9]' "$LOG"

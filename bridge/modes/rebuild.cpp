@@ -1,7 +1,6 @@
 // Outline rebuild: TeraPad's heading lines sent to the viewer as one
 // rebuild transaction.
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <cstring>
 #include <string>
@@ -28,9 +27,8 @@ void DocumentFileName(const char* documentPath, char* name, size_t nameSize) {
     CopyBounded(name, nameSize, UNTITLED_NAME);
     return;
   }
-  std::string path(documentPath);
-  PathStripPathA(&path[0]);
-  const char* stripped = path.c_str();
+  const size_t len = strlen(documentPath);
+  const char* stripped = documentPath + FileNameStart(documentPath, len);
   CopyBoundedN(name, nameSize, stripped, CharacterPrefix(stripped, strlen(stripped), nameSize - 1));
 }
 

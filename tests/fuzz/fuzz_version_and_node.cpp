@@ -1,5 +1,7 @@
-// Version packing and file-node texts: bounded for any input; a composed
-// file-node text always fits 255 bytes and reads back its ID.
+// Version packing, file names of paths and file-node texts: bounded for any
+// input; a file name starts on a character boundary just past a separator
+// and holds no further one; a composed file-node text always fits 255 bytes
+// and reads back its ID.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -34,5 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       abort();
   }
   ParseFileIdText(name.c_str());
+
+  const size_t start = FileNameStart(name.data(), name.size());
+  if (start > name.size()) abort();
+  if (start > 0) {
+    size_t at = 0;
+    while (at < start) at += IsSjisLeadByte(static_cast<unsigned char>(name[at])) ? 2 : 1;
+    const char before = name[start - 1];
+    if (at != start || (before != '\\' && before != '/' && before != ':')) abort();
+    if (FileNameStart(name.data() + start, name.size() - start) != 0) abort();
+  }
   return 0;
 }

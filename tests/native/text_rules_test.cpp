@@ -91,6 +91,24 @@ TEST(HeadingPath, Segments) {
   EXPECT_FALSE(IsDummySegment("  ", 2));
 }
 
+TEST(FileNameStart, WindowsPaths) {
+  struct Case { const char* path; const char* name; };
+  const Case cases[] = {
+      {"C:\\原稿\\長編.txt", "長編.txt"},
+      {"C:/原稿/長編.txt", "長編.txt"},
+      {"C:長編.txt", "長編.txt"},
+      {"長編.txt", "長編.txt"},
+      {"\\\\server\\share\\a.txt", "a.txt"},
+      {"C:\\原稿\\", "原稿\\"},            // a folder keeps its separator
+      {"C:\\原稿\\\\", "原稿\\\\"},
+      {"C:\\ソ\\表", "表"},                  // 0x5C trail bytes are no separators
+      {"C:\\ソ表.txt", "ソ表.txt"},
+      {"C:\\dir\\\x83", "\x83"},           // a lone lead byte at the end is kept as it is
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(c.path + FileNameStart(c.path, strlen(c.path)), c.name) << c.path;
+}
+
 TEST(CharacterPrefix, CutsOnCharacterBoundaries) {
   struct Case { const char* s; size_t room; size_t keep; };
   const Case cases[] = {
