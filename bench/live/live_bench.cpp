@@ -9,7 +9,9 @@
 // - while the writer works in TeraPad (in front, input a moment ago): an
 //   added heading to the new outline (goal: 1 s at 4 MB, 2 s at 20 MB) and
 //   the caret moved into another section to its heading selected in the
-//   viewer (goal: 300 ms), beside one "/rj /nj" run on the same document;
+//   viewer (goal: 300 ms), beside one "/rj /nj" run on the same document,
+//   one look (the caret, the last line, its start) and one read of the
+//   whole text (its length, then the shared memory) from another process;
 // - while the writer works: a body-only edit to new counts in the viewer's
 //   status line (goal: 2 s);
 // - with a double that announces its caret and edits as win events
