@@ -33,26 +33,10 @@ CDdeClient g_viewerClient(LINK_SERVICE, LINK_TOPIC);
 
 }  // namespace
 
-namespace {
-
 // A viewer that has begun to shut down serves no more and is about to go: it
 // counts as none, so that a run starts a new one (which waits for the old
 // window to go) instead of talking to a service that is already gone.
-BOOL CALLBACK FindServingViewer(HWND wnd, LPARAM lp) {
-  char cls[64] = "";
-  if (!GetClassNameA(wnd, cls, sizeof cls) || strcmp(cls, VIEWER_WINDOW_CLASS) != 0) return TRUE;
-  if (GetPropA(wnd, VIEWER_CLOSING_PROP)) return TRUE;
-  *reinterpret_cast<bool*>(lp) = true;
-  return FALSE;
-}
-
-}  // namespace
-
-bool ViewerWindowExists() {
-  bool found = false;
-  EnumWindows(FindServingViewer, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+bool ViewerWindowExists() { return ViewerWindowMarked(false); }
 
 HWND g_teraPadWnd = nullptr;
 char g_viewerPath[VIEWER_PATH_SIZE] = "Sorakane.exe";

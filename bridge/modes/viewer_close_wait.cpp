@@ -10,26 +10,32 @@ namespace {
 // How often the windows are looked at while a closing viewer is still there.
 const DWORD CLOSING_LOOK_MS = 50;
 
-BOOL CALLBACK FindClosingViewer(HWND wnd, LPARAM lp) {
+struct ViewerSearch {
+  bool closing;  // the kind looked for: marked as closing, or serving
+  bool found;
+};
+
+BOOL CALLBACK FindViewer(HWND wnd, LPARAM lp) {
+  ViewerSearch& search = *reinterpret_cast<ViewerSearch*>(lp);
   char cls[64] = "";
   if (!GetClassNameA(wnd, cls, sizeof cls) || strcmp(cls, VIEWER_WINDOW_CLASS) != 0) return TRUE;
-  if (!GetPropA(wnd, VIEWER_CLOSING_PROP)) return TRUE;
-  *reinterpret_cast<bool*>(lp) = true;
+  if ((GetPropA(wnd, VIEWER_CLOSING_PROP) != nullptr) != search.closing) return TRUE;
+  search.found = true;
   return FALSE;
 }
 
 }  // namespace
 
-bool ClosingViewerExists() {
-  bool found = false;
-  EnumWindows(FindClosingViewer, reinterpret_cast<LPARAM>(&found));
-  return found;
+bool ViewerWindowMarked(bool closing) {
+  ViewerSearch search{closing, false};
+  EnumWindows(FindViewer, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 bool WaitForClosingViewers(DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   for (;;) {
-    if (!ClosingViewerExists()) return true;
+    if (!ViewerWindowMarked(true)) return true;
     const DWORD spent = GetTickCount() - start;
     if (spent >= timeoutMs) return false;
     const DWORD left = timeoutMs - spent;

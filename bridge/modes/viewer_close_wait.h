@@ -9,8 +9,9 @@
 // not gone by then is left to the new viewer's own wait.
 inline constexpr DWORD CLOSING_VIEWER_WAIT_MS = 60000;
 
-// True when a viewer window is marked as closing.
-bool ClosingViewerExists();
+// True when a viewer window exists that is marked as closing (closing) or
+// is not (!closing: one that still serves).
+bool ViewerWindowMarked(bool closing);
 // Returns once no viewer window is marked as closing, or after timeoutMs;
 // true when none is left. The thread's messages are answered meanwhile.
 bool WaitForClosingViewers(DWORD timeoutMs);

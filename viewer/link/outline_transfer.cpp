@@ -65,6 +65,8 @@ void EndInPlace() {
 
 void DropPlaced() { g_transfer.placed = PlacedItems(); }
 
+static_assert(INSERTION_LEVELS - 1 <= PlacedItems::RANK_BITS, "every level's rank fits the placed list's mark");
+
 // The items a headline placed (dummy levels, then its own at its rank) are
 // the levels whose item changed; each goes below the level above it.
 void NotePlaced(const HTREEITEM (&before)[INSERTION_LEVELS], int rank, const char* text) {

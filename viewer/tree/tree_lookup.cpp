@@ -40,8 +40,7 @@ HTREEITEM FindChildHeading(HWND tree, HTREEITEM parent, const char* line) {
   // names an item pays a scan over all items.
   TreeItem read;
   for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c)) {
-    ReadTreeItem(tree, c, ITEM_TEXT | ITEM_DATA, &read);
-    if (read.IsDummy()) continue;
+    if (!ReadTreeItem(tree, c, ITEM_TEXT | ITEM_DATA, &read) || read.IsDummy()) continue;
     if (strcmp(read.text, text) == 0) return c;
   }
   return nullptr;
