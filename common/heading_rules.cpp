@@ -624,94 +624,41 @@ class LineStartFilter {
   bool markdown_;
 };
 
-// At p, the second byte of ＃ (0x81 0x94): true where ［＃ may stand right
-// before it and the annotation goes on with a character that starts a heading
-// annotation (StartsHeadingAnnotation). Bytes only: the line's own walk then
-// keeps to characters. Most annotations (字下げ, 傍点) fail it.
-bool MayOpenHeadingAnnotation(const unsigned char* t, size_t len, size_t p) {
-  static const unsigned char kFirsts[] = {0x81, 0x75, 0x93, 0xaf, 0x91, 0x8b, 0x91, 0xe5,
-                                          0x92, 0x86, 0x8f, 0xac, 0x82, 0xb1};  // 「同窓大中小こ
-  if (p < 3 || p + 2 >= len || t[p - 3] != 0x81 || t[p - 2] != 0x6d) return false;
-  // The pair as one number, to be compared without a branch for each byte.
-  const unsigned pair = static_cast<unsigned>(t[p + 1]) << 8 | t[p + 2];
-  bool any = false;
-  for (size_t k = 0; k < sizeof kFirsts; k += 2) any |= pair == (static_cast<unsigned>(kFirsts[k]) << 8 | kFirsts[k + 1]);
-  return any;
-}
-
-#ifndef SK_RULES_SSE2
-// True when the bytes of lit stand anywhere in [from, to). Looked for by
-// its byte at anchor: one that Japanese text holds less often than others.
-bool HoldsBytes(const char* s, size_t from, size_t to, const char* lit, size_t anchor) {
-  const size_t l = strlen(lit);
-  for (size_t i = from + anchor; i + l - anchor <= to;) {
-    const void* hit = memchr(s + i, lit[anchor], to - (l - anchor) + 1 - i);
-    if (!hit) return false;
-    const size_t m = static_cast<size_t>(static_cast<const char*>(hit) - s) - anchor;
-    if (memcmp(s + m, lit, l) == 0) return true;
-    i = m + anchor + 1;
-  }
-  return false;
-}
-#endif
-
-// True when the bytes of 見出し stand in [from, the end of the line that
-// holds from); else *end gets that end. Looked for by 出's second byte, in the
-// same pass as the line's end where SSE2 serves.
-bool LineHoldsMidashi(const char* text, size_t len, size_t from, size_t* end) {
-#ifdef SK_RULES_SSE2
-  const size_t l = sizeof kMidashi - 1;
-  const auto at = [&](size_t j) { return j >= from + 3 && j + 3 <= len && memcmp(text + j - 3, kMidashi, l) == 0; };
-  size_t i = from;
-  for (; i + 16 <= len; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const __m128i brk = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(kMidashi[3]))));
-    const unsigned b = static_cast<unsigned>(_mm_movemask_epi8(brk));
-    // Only the places before the line's end count; the end, when it lies
-    // here, closes the search.
-    if (b != 0) m &= (b & (0u - b)) - 1;
-    for (; m != 0; m &= m - 1) {
-      if (at(i + static_cast<size_t>(__builtin_ctz(m)))) return true;
-    }
-    if (b != 0) {
-      *end = i + static_cast<size_t>(__builtin_ctz(b));
-      return false;
-    }
-  }
-  for (; i < len && text[i] != '\n' && text[i] != '\r'; ++i) {
-    if (text[i] == kMidashi[3] && at(i)) return true;
-  }
-  *end = i;
-  return false;
-#else
-  *end = LineEnd(text, len, from);
-  return HoldsBytes(text, from, *end, kMidashi, 3);  // 出's second byte
-#endif
+// True when the bytes of 見出 begin at i.
+inline bool MidashiAt(const unsigned char* t, size_t len, size_t i) {
+  return i <= len && len - i >= 4 && t[i] == 0x8c && t[i + 1] == 0xa9 && t[i + 2] == 0x8f && t[i + 3] == 0x6f;
 }
 
 // The places the walk over a text stops at, in rising order: the start of
 // every line but the first (the byte after an LF, or after a CR that no LF
-// follows) and, with annotations asked for, every 0x94 right after a 0x81
-// (＃'s bytes, not necessarily on a character boundary). The byte before a
-// stop tells which it is. Where the processor has AVX2 or AVX-512, a line's
-// start is a stop only when its first bytes pass a looser glance of the
-// filter's (LineStartFilter::nibbles); the walk tries every stop by the
-// filter itself all the same.
+// follows) and, with annotations asked for, every place where the bytes of
+// 見出 begin (not necessarily on a character boundary): every form of heading
+// annotation holds 見出し, and prose hardly ever does, while ［＃ opens every
+// 字下げ and 傍点 as well. The byte before a stop tells which it is. Where the
+// processor has AVX2 or AVX-512, a line's start is a stop only when its first
+// bytes pass a looser glance of the filter's (LineStartFilter::nibbles); the
+// walk tries every stop by the filter itself all the same, and a stop inside
+// a line only makes the walk classify that line.
 #ifdef SK_RULES_SSE2
 
-// The stops of the 64 bytes from b (b > 0, b + 64 <= the text's length) as
-// bits; hash: all ones with annotations asked for, else zero.
-inline uint64_t ChunkStops(const unsigned char* t, size_t b, __m128i hash) {
+// The bytes of 見出, where a heading annotation's stop is made.
+constexpr unsigned char kMidashiBytes[4] = {0x8c, 0xa9, 0x8f, 0x6f};
+
+// The stops of the 64 bytes from b (b > 0, b + 67 <= the text's length) as
+// bits; midashi: all ones with annotations asked for, else zero.
+inline uint64_t ChunkStops(const unsigned char* t, size_t b, __m128i midashi) {
   uint64_t stops = 0;
   for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + 16 * k));
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + 16 * k - 1));
+    const unsigned char* p = t + b + 16 * k;
+    const auto at = [p](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + d)); };
+    const __m128i v = at(0), before = at(-1);
     const __m128i starts =
         _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('\n')),
                      _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(before, _mm_set1_epi8('\r'))));
-    const __m128i h = _mm_and_si128(hash, _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\x94')),
-                                                        _mm_cmpeq_epi8(before, _mm_set1_epi8('\x81'))));
+    __m128i h = midashi;
+    for (int d = 0; d < 4; ++d) {
+      h = _mm_and_si128(h, _mm_cmpeq_epi8(at(d), _mm_set1_epi8(static_cast<char>(kMidashiBytes[d]))));
+    }
     stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(starts, h)))) << (16 * k);
   }
   return stops;
@@ -743,7 +690,7 @@ __attribute__((target("avx2"))) inline __m256i Member(__m256i x, __m256i lo, __m
 }
 
 // The stops of chunks of 64 bytes from b on, each wholly inside the text with
-// a byte before it and one after it. A line's start is one only when its
+// a byte before it and three after it. A line's start is one only when its
 // first two bytes, or the two after a full-width space, pass the glance of
 // LineStartFilter::nibbles. Gives a bit for each chunk that holds a stop.
 __attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks,
@@ -751,11 +698,11 @@ __attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, s
   const __m256i lo0 = NibbleTable(nibbles), hi0 = NibbleTable(nibbles + 16), lo1 = NibbleTable(nibbles + 32),
                 hi1 = NibbleTable(nibbles + 48);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i hash = _mm256_set1_epi8(annotations ? '\xff' : 0);
+  const __m256i midashi = _mm256_set1_epi8(annotations ? '\xff' : 0);
   uint64_t nonzero = 0;
   for (size_t c = 0; c < chunks; ++c, b += 64) {
     _mm_prefetch(reinterpret_cast<const char*>(t + b) + kPrefetch, _MM_HINT_T0);
-    uint64_t starts = 0, indent = 0, glance = 0, hashes = 0;
+    uint64_t starts = 0, indent = 0, glance = 0, notes = 0;
     for (int k = 0; k < 2; ++k) {
       const unsigned char* p = t + b + 32 * k;
       const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
@@ -770,18 +717,22 @@ __attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, s
       const __m256i fail =
           _mm256_or_si256(_mm256_cmpeq_epi8(Member(v0, lo0, hi0), zero),
                           _mm256_and_si256(_mm256_cmpgt_epi8(zero, v0), _mm256_cmpeq_epi8(Member(v1, lo1, hi1), zero)));
-      const __m256i h = _mm256_and_si256(hash, _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x94')),
-                                                                _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\x81'))));
+      const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+      const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
+      const __m256i h = _mm256_and_si256(
+          _mm256_and_si256(midashi, _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x8c')),
+                                                     _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\xa9')))),
+          _mm256_and_si256(_mm256_cmpeq_epi8(v2, _mm256_set1_epi8('\x8f')), _mm256_cmpeq_epi8(v3, _mm256_set1_epi8('\x6f'))));
       const unsigned shift = 32 * static_cast<unsigned>(k);
       starts |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(s))) << shift;
       indent |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(i))) << shift;
       glance |= static_cast<uint64_t>(~static_cast<unsigned>(_mm256_movemask_epi8(fail))) << shift;
-      hashes |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(h))) << shift;
+      notes |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(h))) << shift;
     }
     // After an indent the pair two bytes on is glanced at; it lies in the
     // next chunk for the last two places, which pass.
     const uint64_t after = glance >> 2 | uint64_t{3} << 62;
-    out[c] = (starts & ((indent & after) | (~indent & glance))) | hashes;
+    out[c] = (starts & ((indent & after) | (~indent & glance))) | notes;
     nonzero |= static_cast<uint64_t>(out[c] != 0) << c;
   }
   return nonzero;
@@ -789,24 +740,24 @@ __attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, s
 
 #ifdef SK_RULES_AVX512
 __attribute__((target("avx512bw"))) inline __m512i NibbleTable512(const uint8_t* nibbles) {
-  uint8_t four[64];
-  for (int k = 0; k < 4; ++k) memcpy(four + 16 * k, nibbles, 16);
-  return _mm512_loadu_si512(four);
+  return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles)));
 }
-// The places where x is in the set of the tables lo and hi.
-__attribute__((target("avx512bw"))) inline uint64_t Member512(__m512i x, __m512i lo, __m512i hi) {
+// Where x is in the set of the tables lo and hi, the bytes are not zero.
+__attribute__((target("avx512bw"))) inline __m512i Lookup512(__m512i x, __m512i lo, __m512i hi) {
   const __m512i low = _mm512_set1_epi8(0x0f);
-  const __m512i m = _mm512_and_si512(_mm512_shuffle_epi8(lo, _mm512_and_si512(x, low)),
-                                     _mm512_shuffle_epi8(hi, _mm512_and_si512(_mm512_srli_epi16(x, 4), low)));
-  return _mm512_test_epi8_mask(m, m);
+  return _mm512_and_si512(_mm512_shuffle_epi8(lo, _mm512_and_si512(x, low)),
+                          _mm512_shuffle_epi8(hi, _mm512_and_si512(_mm512_srli_epi16(x, 4), low)));
 }
 
-// As FillStopsAvx2, 64 bytes a vector.
+// As FillStopsAvx2, 64 bytes a vector. The processors that have it are held
+// up by the masks more than by the vectors: a mask is made only where it
+// feeds the stops, and the rest is done on the vectors or in the masks'
+// compares themselves.
 __attribute__((target("avx512bw"))) uint64_t FillStopsAvx512(const unsigned char* t, size_t b, size_t chunks,
                                                              bool annotations, const uint8_t* nibbles, uint64_t* out) {
   const __m512i lo0 = NibbleTable512(nibbles), hi0 = NibbleTable512(nibbles + 16),
                 lo1 = NibbleTable512(nibbles + 32), hi1 = NibbleTable512(nibbles + 48);
-  const uint64_t hash = annotations ? ~uint64_t{0} : 0;
+  const uint64_t midashi = annotations ? ~uint64_t{0} : 0;
   uint64_t nonzero = 0;
   for (size_t c = 0; c < chunks; ++c, b += 64) {
     const unsigned char* p = t + b;
@@ -814,15 +765,24 @@ __attribute__((target("avx512bw"))) uint64_t FillStopsAvx512(const unsigned char
     // for ahead of it, or it waits for each line of the cache in turn.
     _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetch, _MM_HINT_T0);
     const __m512i before = _mm512_loadu_si512(p - 1), v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 1);
-    const uint64_t starts = _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\n')) |
-                            _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\r'));
-    const uint64_t indent = _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\x81')) &
-                            _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\x40'));
-    const uint64_t glance = Member512(v0, lo0, hi0) & (~_mm512_movepi8_mask(v0) | Member512(v1, lo1, hi1));
+    // 0x08 to 0x0F before: both breaks in one compare, and bytes that text
+    // hardly holds (tab, backspace and the like); the walk checks the break.
+    const uint64_t starts =
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(before, _mm512_set1_epi8(7)), _mm512_set1_epi8(0x0f));
+    const uint64_t indent = _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(starts, v0, _mm512_set1_epi8('\x81')),
+                                                        v1, _mm512_set1_epi8('\x40'));
+    // The second byte counts only after a first byte from 0x80 up: below it,
+    // every byte passes (0xF2: the lookup, or not the first byte's top bit).
+    const __m512i first = Lookup512(v0, lo0, hi0);
+    const __m512i second = _mm512_ternarylogic_epi32(Lookup512(v1, lo1, hi1), v0, _mm512_set1_epi8('\x80'), 0xF2);
+    const uint64_t glance = _mm512_mask_test_epi8_mask(_mm512_test_epi8_mask(first, first), second, second);
     const uint64_t after = glance >> 2 | uint64_t{3} << 62;
-    const uint64_t hashes = hash & _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\x94')) &
-                            _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8('\x81'));
-    out[c] = (starts & ((indent & after) | (~indent & glance))) | hashes;
+    uint64_t notes = _mm512_mask_cmpeq_epi8_mask(midashi, v0, _mm512_set1_epi8('\x8c'));
+    notes = _mm512_mask_cmpeq_epi8_mask(notes, v1, _mm512_set1_epi8('\xa9'));
+    notes = _mm512_mask_cmpeq_epi8_mask(notes, _mm512_loadu_si512(p + 2), _mm512_set1_epi8('\x8f'));
+    notes = _mm512_mask_cmpeq_epi8_mask(notes, _mm512_loadu_si512(p + 3), _mm512_set1_epi8('\x6f'));
+    // indent lies within starts.
+    out[c] = (indent & after) | (starts & ~indent & glance) | notes;
     nonzero |= static_cast<uint64_t>(out[c] != 0) << c;
   }
   return nonzero;
@@ -885,14 +845,14 @@ class EventFinder {
     batch_ = at;
     const size_t left = (n_ - at + 63) / 64;
     chunks_ = left < kBatch ? left : kBatch;
-    // Chunks with a byte before them and wholly inside the text by vector;
-    // AVX2 reads one byte further.
+    // Chunks with a byte before them and wholly inside the text, three bytes
+    // to spare, by vector.
     size_t c = 0;
     nonzero_ = 0;
     if (at == 0) Put(c++, Bytewise(0));
 #ifdef SK_RULES_AVX2
     if (width_ > 0) {
-      size_t whole = n_ - at >= 1 ? (n_ - at - 1) / 64 : 0;
+      size_t whole = n_ - at >= 3 ? (n_ - at - 3) / 64 : 0;
       if (whole > chunks_) whole = chunks_;
       if (whole > c) {
         uint64_t filled;
@@ -907,10 +867,10 @@ class EventFinder {
       }
     }
 #endif
-    size_t whole = (n_ - at) / 64;
+    size_t whole = n_ - at >= 3 ? (n_ - at - 3) / 64 : 0;
     if (whole > chunks_) whole = chunks_;
-    const __m128i hash = _mm_set1_epi8(annotations_ ? '\xff' : 0);
-    for (; c < whole; ++c) Put(c, ChunkStops(t_, at + 64 * c, hash));
+    const __m128i midashi = _mm_set1_epi8(annotations_ ? '\xff' : 0);
+    for (; c < whole; ++c) Put(c, ChunkStops(t_, at + 64 * c, midashi));
     for (; c < chunks_; ++c) Put(c, Bytewise(at + 64 * c));
   }
 
@@ -923,8 +883,7 @@ class EventFinder {
     uint64_t m = 0;
     const size_t end = b + 64 < n_ ? b + 64 : n_;
     for (size_t i = b > 0 ? b : 1; i < end; ++i) {
-      if (t_[i - 1] == '\n' || (t_[i - 1] == '\r' && t_[i] != '\n') ||
-          (annotations_ && t_[i] == 0x94 && t_[i - 1] == 0x81))
+      if (t_[i - 1] == '\n' || (t_[i - 1] == '\r' && t_[i] != '\n') || (annotations_ && MidashiAt(t_, n_, i)))
         m |= uint64_t{1} << (i - b);
     }
     return m;
@@ -951,7 +910,7 @@ class EventFinder {
       : t_(reinterpret_cast<const unsigned char*>(text)), n_(len), annotations_(annotations) {
     cr_ = FindCr(0);
     lf_ = Find(0, '\n');
-    hash_ = FindHash(0);
+    midashi_ = FindMidashi(0);
   }
 
   // Goes on from a place (after the last stop taken).
@@ -959,13 +918,13 @@ class EventFinder {
     // A line starts after its break.
     if (cr_ + 1 < from) cr_ = FindCr(from - 1);
     if (lf_ + 1 < from) lf_ = Find(from - 1, '\n');
-    if (hash_ < from) hash_ = FindHash(from);
+    if (midashi_ < from) midashi_ = FindMidashi(from);
   }
 
   // The next stop, or len.
   size_t Next() {
     const size_t brk = cr_ < lf_ ? cr_ : lf_;
-    if (brk < n_ && brk + 1 <= hash_) {
+    if (brk < n_ && brk + 1 <= midashi_) {
       if (brk == cr_) {
         cr_ = FindCr(brk + 1);
       } else {
@@ -973,9 +932,9 @@ class EventFinder {
       }
       return brk + 1;
     }
-    if (hash_ >= n_) return n_;
-    const size_t p = hash_;
-    hash_ = FindHash(p + 1);
+    if (midashi_ >= n_) return n_;
+    const size_t p = midashi_;
+    midashi_ = FindMidashi(p + 1);
     return p;
   }
 
@@ -990,10 +949,12 @@ class EventFinder {
     while ((i = Find(i, '\r')) < n_ && i + 1 < n_ && t_[i + 1] == '\n') ++i;
     return i;
   }
-  size_t FindHash(size_t from) const {
+  // The first place at or after from where the bytes of 見出 begin, found
+  // by 出's second byte.
+  size_t FindMidashi(size_t from) const {
     if (!annotations_) return n_;
-    for (size_t i = from > 0 ? from : 1; (i = Find(i, '\x94')) < n_; ++i) {
-      if (t_[i - 1] == 0x81) return i;
+    for (size_t i = from + 3; (i = Find(i, '\x6f')) < n_; ++i) {
+      if (MidashiAt(t_, n_, i - 3)) return i - 3;
     }
     return n_;
   }
@@ -1001,8 +962,8 @@ class EventFinder {
   size_t n_;
   bool annotations_;
   // The first break of each kind at or after the last place asked, and the
-  // first ＃ (len: none).
-  size_t cr_ = 0, lf_ = 0, hash_ = 0;
+  // first 見出 (len: none).
+  size_t cr_ = 0, lf_ = 0, midashi_ = 0;
 };
 
 #endif
@@ -1124,14 +1085,8 @@ std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const He
     if (t[p - 1] == '\n' || t[p - 1] == '\r') {
       const size_t q = visit(p);
       if (q != p) events.Seek(q);
-    } else if (MayOpenHeadingAnnotation(t, len, p)) {
-      // Every form of heading annotation holds 見出し after its ［＃: a line
-      // without it after p (傍点 and the like) is passed over to its end.
-      size_t e = len;
-      if (!LineHoldsMidashi(text, len, p + 1, &e)) {
-        events.Seek(e);
-        continue;
-      }
+    } else if (MidashiAt(t, len, p)) {
+      // A line that holds 見出 may hold a heading annotation.
       size_t q = p;  // the line's start: back over bytes that are no break
       while (q > 0 && t[q - 1] != '\n' && t[q - 1] != '\r') --q;
       events.Seek(visit(scan.Classify(q)));
