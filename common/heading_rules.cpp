@@ -749,10 +749,15 @@ __attribute__((target("avx512bw"))) inline __m512i Lookup512(__m512i x, __m512i 
                           _mm512_shuffle_epi8(hi, _mm512_and_si512(_mm512_srli_epi16(x, 4), low)));
 }
 
+// Not zero where a differs from b or c from d: pairs of bytes compared on the
+// vectors, with one mask made for them all (0xBE: (x xor y) or z).
+__attribute__((target("avx512bw"))) inline __m512i Differs512(__m512i a, char b, __m512i c, char d) {
+  return _mm512_ternarylogic_epi32(a, _mm512_set1_epi8(b), _mm512_xor_si512(c, _mm512_set1_epi8(d)), 0xBE);
+}
+
 // As FillStopsAvx2, 64 bytes a vector. The processors that have it are held
 // up by the masks more than by the vectors: a mask is made only where it
-// feeds the stops, and the rest is done on the vectors or in the masks'
-// compares themselves.
+// feeds the stops, and the rest is done on the vectors.
 __attribute__((target("avx512bw"))) uint64_t FillStopsAvx512(const unsigned char* t, size_t b, size_t chunks,
                                                              bool annotations, const uint8_t* nibbles, uint64_t* out) {
   const __m512i lo0 = NibbleTable512(nibbles), hi0 = NibbleTable512(nibbles + 16),
@@ -769,18 +774,17 @@ __attribute__((target("avx512bw"))) uint64_t FillStopsAvx512(const unsigned char
     // hardly holds (tab, backspace and the like); the walk checks the break.
     const uint64_t starts =
         _mm512_cmpeq_epi8_mask(_mm512_or_si512(before, _mm512_set1_epi8(7)), _mm512_set1_epi8(0x0f));
-    const uint64_t indent = _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(starts, v0, _mm512_set1_epi8('\x81')),
-                                                        v1, _mm512_set1_epi8('\x40'));
+    const __m512i notIndent = Differs512(v0, '\x81', v1, '\x40');
+    const uint64_t indent = _mm512_mask_testn_epi8_mask(starts, notIndent, notIndent);
     // The second byte counts only after a first byte from 0x80 up: below it,
     // every byte passes (0xF2: the lookup, or not the first byte's top bit).
     const __m512i first = Lookup512(v0, lo0, hi0);
     const __m512i second = _mm512_ternarylogic_epi32(Lookup512(v1, lo1, hi1), v0, _mm512_set1_epi8('\x80'), 0xF2);
     const uint64_t glance = _mm512_mask_test_epi8_mask(_mm512_test_epi8_mask(first, first), second, second);
     const uint64_t after = glance >> 2 | uint64_t{3} << 62;
-    uint64_t notes = _mm512_mask_cmpeq_epi8_mask(midashi, v0, _mm512_set1_epi8('\x8c'));
-    notes = _mm512_mask_cmpeq_epi8_mask(notes, v1, _mm512_set1_epi8('\xa9'));
-    notes = _mm512_mask_cmpeq_epi8_mask(notes, _mm512_loadu_si512(p + 2), _mm512_set1_epi8('\x8f'));
-    notes = _mm512_mask_cmpeq_epi8_mask(notes, _mm512_loadu_si512(p + 3), _mm512_set1_epi8('\x6f'));
+    const __m512i notMidashi = _mm512_or_si512(Differs512(v0, '\x8c', v1, '\xa9'),
+                                               Differs512(_mm512_loadu_si512(p + 2), '\x8f', _mm512_loadu_si512(p + 3), '\x6f'));
+    const uint64_t notes = _mm512_mask_testn_epi8_mask(midashi, notMidashi, notMidashi);
     // indent lies within starts.
     out[c] = (indent & after) | (starts & ~indent & glance) | notes;
     nonzero |= static_cast<uint64_t>(out[c] != 0) << c;
@@ -949,11 +953,12 @@ class EventFinder {
     while ((i = Find(i, '\r')) < n_ && i + 1 < n_ && t_[i + 1] == '\n') ++i;
     return i;
   }
-  // The first place at or after from where the bytes of 見出 begin, found
-  // by 出's second byte.
+  // The first place at or after from, but past the text's first byte (the
+  // first line is visited anyway, and an annotation opens before its 見出),
+  // where the bytes of 見出 begin, found by 出's second byte.
   size_t FindMidashi(size_t from) const {
     if (!annotations_) return n_;
-    for (size_t i = from + 3; (i = Find(i, '\x6f')) < n_; ++i) {
+    for (size_t i = (from > 0 ? from : 1) + 3; (i = Find(i, '\x6f')) < n_; ++i) {
       if (MidashiAt(t_, n_, i - 3)) return i - 3;
     }
     return n_;
