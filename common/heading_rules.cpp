@@ -84,8 +84,13 @@ inline size_t CharLen(const char* s, size_t n, size_t i) {
   return IsLead(static_cast<unsigned char>(s[i])) && i + 1 < n ? 2 : 1;
 }
 
+// The words are a few bytes long: compared here, not by a call.
 inline bool AtBytes(const char* s, size_t n, size_t i, const char* lit, size_t l) {
-  return i <= n && l <= n - i && memcmp(s + i, lit, l) == 0;
+  if (i > n || l > n - i) return false;
+  for (size_t k = 0; k < l; ++k) {
+    if (s[i + k] != lit[k]) return false;
+  }
+  return true;
 }
 inline bool At(const char* s, size_t n, size_t i, const char* lit) { return AtBytes(s, n, i, lit, strlen(lit)); }
 inline bool At(const char* s, size_t n, size_t i, const Word& w) { return AtBytes(s, n, i, w.bytes, w.length); }
@@ -391,7 +396,8 @@ struct Symbols {
     if (i >= n) return 0;
     const size_t step = CharLen(s, n, i);
     for (size_t k = 0; k < list.size(); ++k) {
-      if (list[k].size() == step && memcmp(list[k].data(), s + i, step) == 0) return static_cast<int>(k) + 1;
+      if (list[k].size() == step && list[k][0] == s[i] && (step == 1 || list[k][1] == s[i + 1]))
+        return static_cast<int>(k) + 1;
     }
     return 0;
   }
