@@ -458,6 +458,36 @@ size_t LineEnd(const char* text, size_t len, size_t from) {
 }
 #endif
 
+// A bit for each byte of [b, b + span) that may be a lead byte (span <= 48).
+#ifdef SK_RULES_SSE2
+uint64_t LeadBits(const char* text, size_t len, size_t b, size_t span) {
+  if (len - b < 48) {
+    uint64_t leads = 0;
+    for (size_t k = 0; k < span; ++k) leads |= static_cast<uint64_t>(IsLead(static_cast<unsigned char>(text[b + k]))) << k;
+    return leads;
+  }
+  // 0x81-0x9F and 0xE0-0xFC: a byte less the range's start is at most its
+  // width (unsigned, as the smaller of the two tells).
+  const auto in = [](__m128i v, char from, char width) {
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(from));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(width)), d);
+  };
+  uint64_t leads = 0;
+  for (int k = 0; k < 3; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 16 * k));
+    const __m128i lead = _mm_or_si128(in(v, '\x81', 0x1e), in(v, '\xe0', 0x1c));
+    leads |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead))) << (16 * k);
+  }
+  return span < 64 ? leads & ((uint64_t{1} << span) - 1) : leads;
+}
+#else
+uint64_t LeadBits(const char* text, size_t, size_t b, size_t span) {
+  uint64_t leads = 0;
+  for (size_t k = 0; k < span; ++k) leads |= static_cast<uint64_t>(IsLead(static_cast<unsigned char>(text[b + k]))) << k;
+  return leads;
+}
+#endif
+
 // The first 20 characters of the next line that holds more than spaces,
 // without its leading spaces, put at the end of *out after sep; nothing when
 // there is none.
@@ -476,8 +506,7 @@ void AppendNextLineOpening(const char* text, size_t len, size_t from, const char
       // that another byte of the line follows (twenty characters take forty
       // bytes at most), so that a step does not wait for the one before.
       const size_t span = e - b < 2 * SCENE_TITLE_CHARACTERS ? e - b : 2 * SCENE_TITLE_CHARACTERS;
-      uint64_t leads = 0;
-      for (size_t k = 0; k < span; ++k) leads |= static_cast<uint64_t>(IsLead(static_cast<unsigned char>(text[b + k]))) << k;
+      uint64_t leads = LeadBits(text, len, b, span);
       if (b + span == e) leads &= ~(uint64_t{1} << (span - 1));  // the line's last byte takes no other
       size_t k = 0, chars = 0;
       while (k < span && chars < SCENE_TITLE_CHARACTERS) {
