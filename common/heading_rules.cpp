@@ -799,6 +799,9 @@ __attribute__((target("avx512bw"))) uint64_t FillStopsAvx512(const unsigned char
                 lo1 = NibbleTable512(nibbles + 32), hi1 = NibbleTable512(nibbles + 48);
   const uint64_t midashi = annotations ? ~uint64_t{0} : 0;
   uint64_t nonzero = 0;
+  // Two chunks a turn: the two overlap better than one chunk and the next
+  // across the loop's end (about a twelfth faster, measured).
+#pragma GCC unroll 2
   for (size_t c = 0; c < chunks; ++c, b += 64) {
     const unsigned char* p = t + b;
     // The walk does more per byte than a search does: the memory is asked
