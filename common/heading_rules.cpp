@@ -659,15 +659,15 @@ class LineStartFilter {
   bool markdown_;
 };
 
-// True when the bytes of 見出 begin at i.
-inline bool MidashiAt(const unsigned char* t, size_t len, size_t i) {
-  return i <= len && len - i >= 4 && t[i] == 0x8c && t[i + 1] == 0xa9 && t[i + 2] == 0x8f && t[i + 3] == 0x6f;
+// True when the bytes of 見出 stand at i - 2 (so i, a note's stop, is at 出).
+inline bool MidashiBefore(const unsigned char* t, size_t len, size_t i) {
+  return i >= 2 && i < len && len - i >= 2 && t[i - 2] == 0x8c && t[i - 1] == 0xa9 && t[i] == 0x8f && t[i + 1] == 0x6f;
 }
 
 // The places the walk over a text stops at, in rising order: the start of
 // every line but the first (the byte after an LF, or after a CR that no LF
-// follows) and, with annotations asked for, every place where the bytes of
-// 見出 begin (not necessarily on a character boundary): every form of heading
+// follows) and, with annotations asked for, the 出 of every 見出 in the text's
+// bytes (not necessarily on a character boundary): every form of heading
 // annotation holds 見出し, and prose hardly ever does, while ［＃ opens every
 // 字下げ and 傍点 as well. The byte before a stop tells which it is. Where the
 // processor has AVX2 or AVX-512, a line's start is a stop only when its first
@@ -676,10 +676,10 @@ inline bool MidashiAt(const unsigned char* t, size_t len, size_t i) {
 // a line only makes the walk classify that line.
 #ifdef SK_RULES_SSE2
 
-// The bytes of 見出, where a heading annotation's stop is made.
+// The bytes of 見出, two before a note's stop to one after it.
 constexpr unsigned char kMidashiBytes[4] = {0x8c, 0xa9, 0x8f, 0x6f};
 
-// The stops of the 64 bytes from b (b > 0, b + 67 <= the text's length) as
+// The stops of the 64 bytes from b (b >= 64, b + 65 <= the text's length) as
 // bits; midashi: all ones with annotations asked for, else zero.
 inline uint64_t ChunkStops(const unsigned char* t, size_t b, __m128i midashi) {
   uint64_t stops = 0;
@@ -692,7 +692,7 @@ inline uint64_t ChunkStops(const unsigned char* t, size_t b, __m128i midashi) {
                      _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(before, _mm_set1_epi8('\r'))));
     __m128i h = midashi;
     for (int d = 0; d < 4; ++d) {
-      h = _mm_and_si128(h, _mm_cmpeq_epi8(at(d), _mm_set1_epi8(static_cast<char>(kMidashiBytes[d]))));
+      h = _mm_and_si128(h, _mm_cmpeq_epi8(at(d - 2), _mm_set1_epi8(static_cast<char>(kMidashiBytes[d]))));
     }
     stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(starts, h)))) << (16 * k);
   }
@@ -725,7 +725,7 @@ __attribute__((target("avx2"))) inline __m256i Member(__m256i x, __m256i lo, __m
 }
 
 // The stops of chunks of 64 bytes from b on, each wholly inside the text with
-// a byte before it and three after it. A line's start is one only when its
+// two bytes before it and one after it. A line's start is one only when its
 // first two bytes, or the two after a full-width space, pass the glance of
 // LineStartFilter::nibbles. Gives a bit for each chunk that holds a stop.
 __attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, size_t b, size_t chunks,
@@ -752,12 +752,11 @@ __attribute__((target("avx2"))) uint64_t FillStopsAvx2(const unsigned char* t, s
       const __m256i fail =
           _mm256_or_si256(_mm256_cmpeq_epi8(Member(v0, lo0, hi0), zero),
                           _mm256_and_si256(_mm256_cmpgt_epi8(zero, v0), _mm256_cmpeq_epi8(Member(v1, lo1, hi1), zero)));
-      const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
-      const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
+      const __m256i twoBefore = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 2));
       const __m256i h = _mm256_and_si256(
-          _mm256_and_si256(midashi, _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x8c')),
-                                                     _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\xa9')))),
-          _mm256_and_si256(_mm256_cmpeq_epi8(v2, _mm256_set1_epi8('\x8f')), _mm256_cmpeq_epi8(v3, _mm256_set1_epi8('\x6f'))));
+          _mm256_and_si256(midashi, _mm256_and_si256(_mm256_cmpeq_epi8(twoBefore, _mm256_set1_epi8('\x8c')),
+                                                     _mm256_cmpeq_epi8(before, _mm256_set1_epi8('\xa9')))),
+          _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\x8f')), _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\x6f'))));
       const unsigned shift = 32 * static_cast<unsigned>(k);
       starts |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(s))) << shift;
       indent |= static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(i))) << shift;
@@ -821,8 +820,9 @@ __attribute__((target("avx512bw,avx512vbmi"))) uint64_t FillStopsAvx512(const un
     const __m512i second = _mm512_ternarylogic_epi32(Lookup512(v1, lo1, hi1), v0, _mm512_set1_epi8('\x80'), 0xF2);
     const uint64_t glance = _mm512_mask_test_epi8_mask(_mm512_test_epi8_mask(first, first), second, second);
     const uint64_t after = glance >> 2 | uint64_t{3} << 62;
-    const __m512i notMidashi = _mm512_or_si512(Differs512(v0, '\x8c', v1, '\xa9'),
-                                               Differs512(_mm512_loadu_si512(p + 2), '\x8f', _mm512_loadu_si512(p + 3), '\x6f'));
+    // 見出 less its first byte, from the vectors at hand: the walk checks the
+    // rest (the second byte of か before 出 is the same, and rare).
+    const __m512i notMidashi = _mm512_ternarylogic_epi32(v1, _mm512_set1_epi8('\x6f'), Differs512(before, '\xa9', v0, '\x8f'), 0xBE);
     const uint64_t notes = _mm512_mask_testn_epi8_mask(midashi, notMidashi, notMidashi);
     // indent lies within starts.
     out[c] = (indent & after) | (starts & ~indent & glance) | notes;
@@ -888,14 +888,14 @@ class EventFinder {
     batch_ = at;
     const size_t left = (n_ - at + 63) / 64;
     chunks_ = left < kBatch ? left : kBatch;
-    // Chunks with a byte before them and wholly inside the text, three bytes
-    // to spare, by vector.
+    // Chunks with two bytes before them and wholly inside the text, a byte to
+    // spare, by vector.
     size_t c = 0;
     nonzero_ = 0;
     if (at == 0) Put(c++, Bytewise(0));
 #ifdef SK_RULES_AVX2
     if (width_ > 0) {
-      size_t whole = n_ - at >= 3 ? (n_ - at - 3) / 64 : 0;
+      size_t whole = n_ - at >= 1 ? (n_ - at - 1) / 64 : 0;
       if (whole > chunks_) whole = chunks_;
       if (whole > c) {
         uint64_t filled;
@@ -910,7 +910,7 @@ class EventFinder {
       }
     }
 #endif
-    size_t whole = n_ - at >= 3 ? (n_ - at - 3) / 64 : 0;
+    size_t whole = n_ - at >= 1 ? (n_ - at - 1) / 64 : 0;
     if (whole > chunks_) whole = chunks_;
     const __m128i midashi = _mm_set1_epi8(annotations_ ? '\xff' : 0);
     for (; c < whole; ++c) Put(c, ChunkStops(t_, at + 64 * c, midashi));
@@ -926,7 +926,7 @@ class EventFinder {
     uint64_t m = 0;
     const size_t end = b + 64 < n_ ? b + 64 : n_;
     for (size_t i = b > 0 ? b : 1; i < end; ++i) {
-      if (t_[i - 1] == '\n' || (t_[i - 1] == '\r' && t_[i] != '\n') || (annotations_ && MidashiAt(t_, n_, i)))
+      if (t_[i - 1] == '\n' || (t_[i - 1] == '\r' && t_[i] != '\n') || (annotations_ && MidashiBefore(t_, n_, i)))
         m |= uint64_t{1} << (i - b);
     }
     return m;
@@ -992,13 +992,12 @@ class EventFinder {
     while ((i = Find(i, '\r')) < n_ && i + 1 < n_ && t_[i + 1] == '\n') ++i;
     return i;
   }
-  // The first place at or after from, but past the text's first byte (the
-  // first line is visited anyway, and an annotation opens before its 見出),
-  // where the bytes of 見出 begin, found by 出's second byte.
+  // The first note's stop at or after from: the 出 of a 見出, found by its
+  // second byte.
   size_t FindMidashi(size_t from) const {
     if (!annotations_) return n_;
-    for (size_t i = (from > 0 ? from : 1) + 3; (i = Find(i, '\x6f')) < n_; ++i) {
-      if (MidashiAt(t_, n_, i - 3)) return i - 3;
+    for (size_t i = from + 1; (i = Find(i, '\x6f')) < n_; ++i) {
+      if (MidashiBefore(t_, n_, i - 1)) return i - 1;
     }
     return n_;
   }
@@ -1129,7 +1128,7 @@ std::vector<RuleHeading> FindRuleHeadings(const char* text, size_t len, const He
     if (t[p - 1] == '\n' || t[p - 1] == '\r') {
       const size_t q = visit(p);
       if (q != p) events.Seek(q);
-    } else if (MidashiAt(t, len, p)) {
+    } else if (MidashiBefore(t, len, p)) {
       // A line that holds 見出 may hold a heading annotation.
       size_t q = p;  // the line's start: back over bytes that are no break
       while (q > 0 && t[q - 1] != '\n' && t[q - 1] != '\r') --q;
