@@ -459,34 +459,30 @@ size_t LineEnd(const char* text, size_t len, size_t from) {
 #endif
 
 // A bit for each byte of [b, b + span) that may be a lead byte (span <= 48).
-#ifdef SK_RULES_SSE2
 uint64_t LeadBits(const char* text, size_t len, size_t b, size_t span) {
-  if (len - b < 48) {
+#ifdef SK_RULES_SSE2
+  if (len - b >= 48) {
+    // 0x81-0x9F and 0xE0-0xFC: a byte less the range's start is at most its
+    // width (unsigned, as the smaller of the two tells).
+    const auto in = [](__m128i v, char from, char width) {
+      const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(from));
+      return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(width)), d);
+    };
     uint64_t leads = 0;
-    for (size_t k = 0; k < span; ++k) leads |= static_cast<uint64_t>(IsLead(static_cast<unsigned char>(text[b + k]))) << k;
-    return leads;
+    for (int k = 0; k < 3; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 16 * k));
+      const __m128i lead = _mm_or_si128(in(v, '\x81', 0x1e), in(v, '\xe0', 0x1c));
+      leads |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead))) << (16 * k);
+    }
+    return leads & ((uint64_t{1} << span) - 1);
   }
-  // 0x81-0x9F and 0xE0-0xFC: a byte less the range's start is at most its
-  // width (unsigned, as the smaller of the two tells).
-  const auto in = [](__m128i v, char from, char width) {
-    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(from));
-    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(width)), d);
-  };
-  uint64_t leads = 0;
-  for (int k = 0; k < 3; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + b + 16 * k));
-    const __m128i lead = _mm_or_si128(in(v, '\x81', 0x1e), in(v, '\xe0', 0x1c));
-    leads |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead))) << (16 * k);
-  }
-  return span < 64 ? leads & ((uint64_t{1} << span) - 1) : leads;
-}
 #else
-uint64_t LeadBits(const char* text, size_t, size_t b, size_t span) {
+  (void)len;
+#endif
   uint64_t leads = 0;
   for (size_t k = 0; k < span; ++k) leads |= static_cast<uint64_t>(IsLead(static_cast<unsigned char>(text[b + k]))) << k;
   return leads;
 }
-#endif
 
 // The first 20 characters of the next line that holds more than spaces,
 // without its leading spaces, put at the end of *out after sep; nothing when
